@@ -1,0 +1,39 @@
+# Vidora Setup: build on Linux, run and test under Wine.
+#   make        set up what is missing, then build everything
+#   make test   ... and run every test
+#   make run    ... and start the installer under Wine
+#   make bench  ... and run the benchmarks
+JOBS  ?= $(shell nproc)
+BUILD := build
+HOST  := $(BUILD)/host
+WIN   := $(BUILD)/win
+
+.PHONY: all setup build host target test run bench clean
+
+all: build
+
+setup:
+	@scripts/setup
+
+build: setup
+	@$(MAKE) --no-print-directory host target
+
+host:
+	@cmake -S tools -B $(HOST) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(HOST) -j $(JOBS)
+
+target:
+	@cmake -S . -B $(WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(WIN) -j $(JOBS)
+
+test: build
+	@ctest --test-dir $(WIN) --output-on-failure -j $(JOBS)
+
+run: build
+	@scripts/run
+
+bench: build
+	@scripts/bench
+
+clean:
+	rm -rf $(HOST) $(WIN) $(BUILD)/bin $(BUILD)/resources $(BUILD)/payload

@@ -1,0 +1,28 @@
+# Settings shared by every target of the project's own code.
+function(vidora_target target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_definitions(${target} PRIVATE UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601)
+  target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++ $<$<CONFIG:Release>:-s>)
+endfunction()
+
+# Packs folders into a packed archive with the host's lzpack.
+#   vidora_pack(OUTPUT file.lz DIRS dir... [DEPENDS target-or-file...] [OPTIONS lzpack-options...])
+function(vidora_pack)
+  cmake_parse_arguments(P "" "OUTPUT" "DIRS;DEPENDS;OPTIONS" ${ARGN})
+  set(inputs)
+  foreach(dir ${P_DIRS})
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS "${dir}/*")
+    list(APPEND inputs ${files})
+  endforeach()
+  add_custom_command(OUTPUT "${P_OUTPUT}"
+    COMMAND "${LZPACK}" pack "${P_OUTPUT}" ${P_DIRS} ${P_OPTIONS}
+    DEPENDS "${LZPACK}" ${inputs} ${P_DEPENDS}
+    COMMENT "Packing ${P_OUTPUT}"
+    VERBATIM)
+endfunction()
+
+# Host path as a Windows path under Wine's Z: drive (forward slashes are
+# valid separators there), for tests that read build-time fixtures.
+function(vidora_wine_path out path)
+  set(${out} "Z:${path}" PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,1 @@
+-- Install worker script: filled in once the worker environment exists.

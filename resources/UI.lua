@@ -1,0 +1,1 @@
+-- Setup window script: the wizard is built by a later stage of the engine.

@@ -1,0 +1,34 @@
+#include "TestSupport.h"
+
+#include "UniqueHandle.h"
+
+namespace TestSupport {
+
+std::optional<std::vector<uint8_t>> readFileBytes(const std::wstring& path)
+{
+    UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file)
+        return std::nullopt;
+    std::vector<uint8_t> bytes(GetFileSize(file.get(), nullptr));
+    DWORD got = 0;
+    if (!bytes.empty() && !(ReadFile(file.get(), bytes.data(), DWORD(bytes.size()), &got, nullptr) && got == bytes.size()))
+        return std::nullopt;
+    return bytes;
+}
+
+bool writeFileBytes(const std::wstring& path, const void* data, size_t size)
+{
+    UniqueHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    DWORD written = 0;
+    return file && WriteFile(file.get(), data, DWORD(size), &written, nullptr) && written == size;
+}
+
+std::wstring utf8ToWide(const std::string& text)
+{
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+    std::wstring out(size_t(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), out.data(), n);
+    return out;
+}
+
+} // namespace TestSupport
