@@ -3,10 +3,13 @@
 #   make test   ... and run every test
 #   make run    ... and start the installer under Wine
 #   make bench  ... and run the benchmarks
+# BUILD=build/other keeps a second, independent tree (with its own Wine prefix).
 JOBS  ?= $(shell nproc)
-BUILD := build
-HOST  := $(BUILD)/host
-WIN   := $(BUILD)/win
+BUILD ?= build
+OUT   := $(abspath $(BUILD))
+HOST  := $(OUT)/host
+WIN   := $(OUT)/win
+export WINEPREFIX ?= $(OUT)/wineprefix
 
 .PHONY: all setup build host target test run bench clean
 
@@ -19,21 +22,22 @@ build: setup
 	@$(MAKE) --no-print-directory host target
 
 host:
-	@cmake -S tools -B $(HOST) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S tools -B $(HOST) -DCMAKE_BUILD_TYPE=Release -DVIDORA_BIN_DIR=$(OUT)/bin >/dev/null
 	@cmake --build $(HOST) -j $(JOBS)
 
 target:
-	@cmake -S . -B $(WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B $(WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DVIDORA_BUILD_DIR=$(OUT) >/dev/null
 	@cmake --build $(WIN) -j $(JOBS)
 
 test: build
 	@ctest --test-dir $(WIN) --output-on-failure -j $(JOBS)
 
 run: build
-	@scripts/run
+	@scripts/run $(OUT)/bin/VidoraSetup.exe
 
 bench: build
-	@scripts/bench
+	@scripts/bench $(OUT)
 
 clean:
-	rm -rf $(HOST) $(WIN) $(BUILD)/bin $(BUILD)/resources $(BUILD)/payload
+	rm -rf $(HOST) $(WIN) $(OUT)/bin $(OUT)/resources $(OUT)/payload
