@@ -1,0 +1,15 @@
+#pragma once
+// Ending the product's programs before files are replaced.
+
+#include <string_view>
+
+// Terminates every process whose executable file name equals `name`,
+// ignoring case, and waits up to 10 s for each to end.
+void killProcessesByName(std::wstring_view name);
+
+// Stops the helper programs of the product's codecs folder, then its daemon.
+void stopProductDaemons();
+
+// The work behind killRunningProcess: ends the processes of the shared list
+// (last entry first), then the product's main executable "Vidora.exe".
+void killListedProcesses();
