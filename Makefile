@@ -26,7 +26,7 @@ host:
 	@cmake --build $(HOST) -j $(JOBS)
 
 target:
-	@cmake -S . -B $(WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release \
+	@cmake -S . -B $(WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release --no-warn-unused-cli \
 	  -DVIDORA_BUILD_DIR=$(OUT) >/dev/null
 	@cmake --build $(WIN) -j $(JOBS)
 

@@ -1,0 +1,63 @@
+#pragma once
+// Timing helpers for the benchmark programs: alternate two sides, take
+// medians, print "ratio NAME VALUE" lines that scripts/bench collects.
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace BenchSupport {
+
+inline double nowMs()
+{
+    static const double frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return double(f.QuadPart) / 1000.0;
+    }();
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return double(t.QuadPart) / frequency;
+}
+
+inline double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0.0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct Pair {
+    double a = 0; // median time of side A, ms
+    double b = 0; // median time of side B, ms
+};
+
+// Runs A and B alternately `rounds` times (after one warm-up of each).
+inline Pair alternate(int rounds, const std::function<void()>& a, const std::function<void()>& b)
+{
+    a();
+    b();
+    std::vector<double> ta, tb;
+    for (int i = 0; i < rounds; ++i) {
+        const bool aFirst = i % 2 == 0;
+        for (int side = 0; side < 2; ++side) {
+            const bool runA = (side == 0) == aFirst;
+            const double start = nowMs();
+            (runA ? a : b)();
+            (runA ? ta : tb).push_back(nowMs() - start);
+        }
+    }
+    return {median(ta), median(tb)};
+}
+
+inline void printRatio(const char* name, double value, const char* unit, double a, const char* aName, double b,
+                       const char* bName)
+{
+    std::printf("ratio %s %.3f %s=%.3f%s %s=%.3f%s\n", name, value, aName, a, unit, bName, b, unit);
+    std::fflush(stdout);
+}
+
+} // namespace BenchSupport

@@ -1,0 +1,96 @@
+// Throughput of PackedArchive::extract against decoding the same LZMA
+// streams with liblzma directly into a buffer that is allocated once.
+
+#include "BenchSupport.h"
+#include "FileSystem.h"
+#include "PackedArchive.h"
+
+#include <lzma.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> readWholeFile(const wchar_t* path)
+{
+    std::vector<uint8_t> bytes;
+    FILE* f = _wfopen(path, L"rb");
+    if (!f)
+        return bytes;
+    uint8_t chunk[1 << 16];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    std::fclose(f);
+    return bytes;
+}
+
+// The reference: one stream decoded with the plain liblzma calls.
+bool decodeDirect(const uint8_t* block, size_t length, uint8_t* out, size_t outLength)
+{
+    lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, nullptr}, {LZMA_VLI_UNKNOWN, nullptr}};
+    if (lzma_properties_decode(&filters[0], nullptr, block, 5) != LZMA_OK)
+        return false;
+    lzma_stream stream = LZMA_STREAM_INIT;
+    bool ok = lzma_raw_decoder(&stream, filters) == LZMA_OK;
+    stream.next_in = block + 5;
+    stream.avail_in = length - 5;
+    stream.next_out = out;
+    stream.avail_out = outLength;
+    while (ok && stream.avail_out > 0)
+        ok = lzma_code(&stream, LZMA_FINISH) == LZMA_OK;
+    lzma_end(&stream);
+    free(filters[0].options);
+    return stream.avail_out == 0;
+}
+
+} // namespace
+
+int main()
+{
+    const std::vector<uint8_t> buffer = readWholeFile(BENCH_PAYLOAD);
+    const PackedArchive archive = PackedArchive::open(buffer.data(), buffer.size());
+    if (buffer.empty() || !archive.intact()) {
+        std::fprintf(stderr, "extract_bench: cannot read the archive\n");
+        return 1;
+    }
+
+    size_t unpackedTotal = 0, largest = 0;
+    std::vector<const PackedArchive::Entry*> compressed;
+    std::vector<std::wstring> names;
+    for (const auto& [name, entry] : archive.entries()) {
+        if (!entry.unpackedLength)
+            continue;
+        compressed.push_back(&entry);
+        names.push_back(name);
+        unpackedTotal += entry.unpackedLength;
+        largest = std::max<size_t>(largest, entry.unpackedLength);
+    }
+    std::vector<uint8_t> scratch(largest);
+    bool allOk = true;
+
+    auto viaArchive = [&] {
+        for (const std::wstring& name : names) {
+            MallocBuffer data(archive.extract(name));
+            allOk &= bool(data);
+        }
+    };
+    auto viaLiblzma = [&] {
+        for (const auto* entry : compressed)
+            allOk &= decodeDirect(buffer.data() + entry->dataOffset, entry->storedLength, scratch.data(),
+                                  entry->unpackedLength);
+    };
+    const BenchSupport::Pair t = BenchSupport::alternate(7, viaArchive, viaLiblzma);
+    if (!allOk) {
+        std::fprintf(stderr, "extract_bench: an entry failed to decode\n");
+        return 1;
+    }
+    const double mb = double(unpackedTotal) / (1024.0 * 1024.0);
+    std::printf("# %zu compressed entries, %.1f MB unpacked, %.1f MB packed\n", names.size(), mb,
+                double(buffer.size()) / (1024.0 * 1024.0));
+    // Throughput ratio: raw time over extract time.
+    BenchSupport::printRatio("extract_vs_raw_lzma", t.b / t.a, "ms", t.a, "extract", t.b, "raw_lzma");
+    return 0;
+}
