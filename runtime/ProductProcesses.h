@@ -7,6 +7,10 @@
 // ignoring case, and waits up to 10 s for each to end.
 void killProcessesByName(std::wstring_view name);
 
+// Terminates every process whose executable's full path equals `path`,
+// ignoring case ("/" counts as "\"), and waits up to 10 s for each to end.
+void killProcessesByPath(std::wstring_view path);
+
 // Stops the helper programs of the product's codecs folder, then its daemon.
 void stopProductDaemons();
 

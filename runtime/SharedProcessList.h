@@ -5,6 +5,9 @@
 #include "UniqueHandle.h"
 
 #include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
 
 // Applies the low-integrity mandatory label "S:(ML;;NW;;;LW)" to a kernel object.
 bool setLowIntegrityLabel(HANDLE object);
@@ -35,3 +38,11 @@ private:
 // Copies the whole block into `buffer` (zero-filled by the caller, kUnits
 // code units). True when it now holds text of length at least 1.
 bool readRunningProcessList(wchar_t (&buffer)[SharedProcessList::kUnits]);
+
+// The text of a copied block: up to the first NUL, or all kUnits code units
+// when the writer left none.
+std::wstring_view runningProcessText(const wchar_t (&buffer)[SharedProcessList::kUnits]);
+
+// The entries of the list text in their written order: each non-empty run of
+// characters before a ";"; text after the last ";" is not an entry.
+std::vector<std::wstring> runningProcessEntries(std::wstring_view text);

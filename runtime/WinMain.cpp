@@ -1,10 +1,22 @@
-// Process entry of the installer. It takes no command-line options.
+// Process entry of the installer. It takes no command-line options and
+// always returns 0. Start-up and teardown run in the order below, on the main
+// thread, which is also the UI thread.
 
+#include "InstallerMutex.h"
+#include "ProductProcesses.h"
 #include "ResourceFileSystem.h"
+#include "RestartMarker.h"
+#include "RunableService.h"
 
+#include <ole2.h>
 #include <windows.h>
 
 namespace {
+
+void showNotice(const wchar_t* text)
+{
+    MessageBoxW(nullptr, text, L"提示", MB_OK);
+}
 
 void registerResources(ResourceFileSystem& store)
 {
@@ -15,13 +27,47 @@ void registerResources(ResourceFileSystem& store)
     store.registerName(L"style.lz", 116);
 }
 
+// Steps whose subsystems are not part of the executable yet: each keeps its
+// place in the order until the subsystem lands.
+void migrateSettings() {}
+void initUi() {}
+void loadResourceRegistry() {}
+void loadLayouts() {}
+void runSetupScript() {}
+void shutdownUi() {}
+
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
+    // Without a mutex at all start-up goes on unguarded.
+    if (InstallerMutex::acquire() == InstallerMutex::Result::AlreadyRunning) {
+        showNotice(L"检测到Norvik安装或卸载程序正在运行，请结束后重试。");
+        return 0;
+    }
+    if (checkPendingRestart()) {
+        showNotice(L"检测到Norvik安装或卸载操作尚未完成，需要重启电脑。");
+        return 0;
+    }
+    migrateSettings();
+    stopProductDaemons();
+
     ResourceFileSystem store(GetModuleHandleW(nullptr));
     registerResources(store);
     activeFileSystem = &store;
+
+    const bool oleReady = SUCCEEDED(OleInitialize(nullptr));
+    NvService::RunableService::start();
+    initUi();
+    loadResourceRegistry();
+    loadLayouts();
+    runSetupScript();
+
+    shutdownUi();
+    NvService::RunableService::stop(); // joins every worker, which may still read resources
+    if (oleReady)
+        OleUninitialize();
+    InstallerMutex::release();
     activeFileSystem = nullptr;
     return 0;
 }
