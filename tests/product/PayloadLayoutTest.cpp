@@ -1,0 +1,42 @@
+#include "ProductInstall.h"
+
+#include "UniqueHandle.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Every file that the install worker extracts and setup registers, starts
+// or links to. Archive entry names are case-sensitive, so the case matters.
+const wchar_t* const kPayloadFiles[] = {
+    L"unins000.exe",
+    L"NorvikAlphaBlend.dll",
+    L"Vidora.ax",
+    L"VidoraUI.exe",
+    L"libcurl.dll",
+    L"msvcp110.dll",
+    L"msvcr110.dll",
+    L"Resource\\frame_pro.rpk",
+    L"Resource\\splash\\default",
+    L"Resource\\style_pro.rpk",
+    L"vddumper.dll",
+};
+
+std::wstring fileNamePart(const std::wstring& path) { return path.substr(path.find_last_of(L'\\') + 1); }
+
+TEST(PayloadLayout, HoldsEveryProductFileUnderItsExactName)
+{
+    for (const wchar_t* name : kPayloadFiles) {
+        SCOPED_TRACE(testing::Message() << name);
+        WIN32_FIND_DATAW found{};
+        UniqueFindHandle find(FindFirstFileW((ProductInstall::payloadFolder() + name).c_str(), &found));
+        ASSERT_TRUE(find);
+        EXPECT_EQ(found.cFileName, fileNamePart(name));
+        EXPECT_FALSE(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+        EXPECT_GT(found.nFileSizeLow, 0u);
+    }
+}
+
+} // namespace
