@@ -1,6 +1,6 @@
 #include "RunningProcessEntry.h"
 
-#include "LowIntegrityLabel.h"
+#include "SharedProcessList.h"
 
 #include <cstring>
 #include <cwchar>
@@ -9,8 +9,8 @@ namespace {
 
 constexpr wchar_t kMutexName[] = L"25655BC1-52ED-445B-9FC3-AFECA017EF8A";
 constexpr wchar_t kMappingName[] = L"523F4295-A9B5-45DA-9939-1FE015289D66";
-constexpr DWORD kListBytes = 4096;
-constexpr size_t kListUnits = kListBytes / sizeof(wchar_t);
+constexpr DWORD kListBytes = SharedProcessList::kBytes;
+constexpr size_t kListUnits = SharedProcessList::kUnits;
 // The installer gives up on the lock after 100 ms; the product can afford
 // to wait longer so that its entry is not lost to a busy reader.
 constexpr DWORD kLockTimeoutMs = 2000;
@@ -116,7 +116,7 @@ bool RunningProcessEntry::openMutex()
     if (!m_mutex)
         return false;
     if (GetLastError() != ERROR_ALREADY_EXISTS)
-        applyLowIntegrityLabel(m_mutex.get());
+        setLowIntegrityLabel(m_mutex.get());
     return true;
 }
 
@@ -129,7 +129,7 @@ bool RunningProcessEntry::mapList()
         return false;
     const bool created = GetLastError() != ERROR_ALREADY_EXISTS;
     if (created)
-        applyLowIntegrityLabel(m_mapping.get());
+        setLowIntegrityLabel(m_mapping.get());
     m_view.reset(MapViewOfFile(m_mapping.get(), FILE_MAP_ALL_ACCESS, 0, 0, kListBytes));
     if (!m_view)
         return false;
