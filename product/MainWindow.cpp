@@ -16,6 +16,7 @@ constexpr COLORREF kTopColour = RGB(0x22, 0x28, 0x3A);
 constexpr COLORREF kBottomColour = RGB(0x0E, 0x11, 0x18);
 constexpr COLORREF kAccent = RGB(0xFF, 0x5A, 0x5F);
 constexpr COLORREF kLensGlass = RGB(0x16, 0x1A, 0x26);
+constexpr COLORREF kLensPupil = RGB(0x2C, 0x33, 0x48);
 constexpr COLORREF kTitleColour = RGB(0xFF, 0xFF, 0xFF);
 constexpr COLORREF kTaglineColour = RGB(0xA7, 0xB0, 0xC0);
 constexpr COLORREF kVersionColour = RGB(0x5C, 0x64, 0x75);
@@ -49,13 +50,15 @@ private:
 
 UniqueGdiObject createFont(int height, int weight)
 {
-    return UniqueGdiObject(CreateFontW(-height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                       CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS, kFontFace));
+    return UniqueGdiObject(CreateFontW(-height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
+                                       DEFAULT_PITCH | FF_SWISS, kFontFace));
 }
 
 TRIVERTEX vertex(LONG x, LONG y, COLORREF colour)
 {
-    return {x, y, COLOR16(GetRValue(colour) << 8), COLOR16(GetGValue(colour) << 8), COLOR16(GetBValue(colour) << 8), 0};
+    const auto channel = [](BYTE value) { return COLOR16(value << 8); };
+    return {x, y, channel(GetRValue(colour)), channel(GetGValue(colour)), channel(GetBValue(colour)), 0};
 }
 
 void fillVerticalGradient(HDC dc, const RECT& rect, COLORREF top, COLORREF bottom)
@@ -180,11 +183,12 @@ void MainWindow::drawCard(HDC dc, const RECT& client) const
 {
     fillVerticalGradient(dc, client, kTopColour, kBottomColour);
     SetBkMode(dc, TRANSPARENT);
-    const LONG middle = client.right / 2;
-    drawLens(dc, {middle, client.bottom * 3 / 10});
-    drawCentredText(dc, kTitle, m_titleFont.get(), kTitleColour, {0, client.bottom * 46 / 100, client.right, client.bottom * 62 / 100});
-    drawCentredText(dc, kTagline, m_textFont.get(), kTaglineColour, {0, client.bottom * 62 / 100, client.right, client.bottom * 71 / 100});
-    drawCentredText(dc, kVersion, m_smallFont.get(), kVersionColour, {0, client.bottom - 40, client.right, client.bottom - 12});
+    const LONG height = client.bottom;
+    const auto band = [&](LONG top, LONG bottom) { return RECT{0, top, client.right, bottom}; };
+    drawLens(dc, {client.right / 2, height * 3 / 10});
+    drawCentredText(dc, kTitle, m_titleFont.get(), kTitleColour, band(height * 46 / 100, height * 62 / 100));
+    drawCentredText(dc, kTagline, m_textFont.get(), kTaglineColour, band(height * 62 / 100, height * 71 / 100));
+    drawCentredText(dc, kVersion, m_smallFont.get(), kVersionColour, band(height - 40, height - 12));
 }
 
 // A camera lens: accent ring, dark glass and a small highlight.
@@ -192,6 +196,6 @@ void MainWindow::drawLens(HDC dc, POINT centre) const
 {
     fillCircle(dc, centre, 46, kAccent);
     fillCircle(dc, centre, 30, kLensGlass);
-    fillCircle(dc, centre, 14, RGB(0x2C, 0x33, 0x48));
+    fillCircle(dc, centre, 14, kLensPupil);
     fillCircle(dc, {centre.x + 9, centre.y - 9}, 5, kTitleColour);
 }

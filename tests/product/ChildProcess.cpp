@@ -14,7 +14,8 @@ bool ChildProcess::start(const std::wstring& program, const std::wstring& argume
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &info))
         return false;
     m_process.reset(info.hProcess);
     UniqueHandle thread(info.hThread);
@@ -25,7 +26,8 @@ bool ChildProcess::start(const std::wstring& program, const std::wstring& argume
 std::optional<DWORD> ChildProcess::waitForExit(DWORD timeoutMs) const
 {
     DWORD exitCode = 0;
-    if (WaitForSingleObject(m_process.get(), timeoutMs) != WAIT_OBJECT_0 || !GetExitCodeProcess(m_process.get(), &exitCode))
+    if (WaitForSingleObject(m_process.get(), timeoutMs) != WAIT_OBJECT_0 ||
+        !GetExitCodeProcess(m_process.get(), &exitCode))
         return std::nullopt;
     return exitCode;
 }

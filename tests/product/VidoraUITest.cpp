@@ -22,7 +22,10 @@ constexpr DWORD kTimeoutMs = 20000;
 // product and the installer do.
 class SharedList {
 public:
-    bool create() { return attach(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kListBytes, kMappingName)); }
+    bool create()
+    {
+        return attach(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kListBytes, kMappingName));
+    }
     bool openExisting() { return attach(OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, kMappingName)); }
 
     std::wstring text() const
@@ -97,7 +100,8 @@ protected:
     void start()
     {
         ASSERT_TRUE(m_program.start(exePath()));
-        ASSERT_TRUE(TestSupport::pumpUntil([&] { return (m_window = findVisibleWindowOf(m_program.id())) != nullptr; }, kTimeoutMs));
+        const auto windowShown = [&] { return (m_window = findVisibleWindowOf(m_program.id())) != nullptr; };
+        ASSERT_TRUE(TestSupport::pumpUntil(windowShown, kTimeoutMs));
         EXPECT_EQ(windowTitle(m_window), L"Vidora");
     }
 
