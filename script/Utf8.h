@@ -1,0 +1,8 @@
+#pragma once
+// The one conversion between the scripts' UTF-8 and the system's UTF-16.
+
+#include <string>
+#include <string_view>
+
+std::wstring toWide(std::string_view utf8);
+std::string toUtf8(std::wstring_view wide);
