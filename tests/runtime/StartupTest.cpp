@@ -1,0 +1,81 @@
+#include "ForeignDialog.h"
+#include "PrivateTempFolder.h"
+#include "RestartMarker.h"
+#include "TestProcess.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::wstring kAlreadyRunning = L"检测到Norvik安装或卸载程序正在运行，请结束后重试。";
+const std::wstring kRestartPending = L"检测到Norvik安装或卸载操作尚未完成，需要重启电脑。";
+
+std::vector<int> buttonIds(const ForeignDialog& dialog)
+{
+    std::vector<int> ids;
+    for (const ForeignDialog::Button& button : dialog.buttons())
+        ids.push_back(button.id);
+    return ids;
+}
+
+void expectNotice(const ForeignDialog& dialog, const std::wstring& text)
+{
+    EXPECT_EQ(dialog.caption(), L"提示");
+    EXPECT_EQ(dialog.text(), text);
+    EXPECT_EQ(buttonIds(dialog), std::vector<int>{IDOK});
+    EXPECT_FALSE(dialog.hasOwner());
+}
+
+// The installer started with a temp folder of its own, so that the restart
+// markers of these tests reach no other program.
+class Startup : public testing::Test {
+protected:
+    std::optional<TestProcess> startInstaller() { return TestProcess::start(SETUP_EXE); }
+
+    PrivateTempFolder temp;
+};
+
+TEST_F(Startup, WithNothingPendingRunsThroughAndReturnsZero)
+{
+    auto installer = startInstaller();
+    ASSERT_TRUE(installer);
+    EXPECT_EQ(installer->waitForExit(), 0u);
+}
+
+TEST_F(Startup, StaleRestartMarkerIsClearedAndStartUpGoesOn)
+{
+    const std::wstring marker = temp.path() + L"vidora_restart";
+    const char stale[] = "stale";
+    ASSERT_TRUE(TestSupport::writeFileBytes(marker, stale, 5));
+    auto installer = startInstaller();
+    ASSERT_TRUE(installer);
+    EXPECT_EQ(installer->waitForExit(), 0u);
+    EXPECT_EQ(GetFileAttributesW(marker.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// The first installer waits at its pending-restart notice, holding the
+// single-instance mutex; a second one must refuse to run and leave it be.
+TEST_F(Startup, PendingRestartAndSecondInstanceEachShowTheirNotice)
+{
+    writeRestartMarker();
+    auto first = startInstaller();
+    ASSERT_TRUE(first);
+    auto firstNotice = ForeignDialog::waitFor(first->handle());
+    ASSERT_TRUE(firstNotice) << "no notice from the first installer";
+    expectNotice(*firstNotice, kRestartPending);
+
+    auto second = startInstaller();
+    ASSERT_TRUE(second);
+    auto secondNotice = ForeignDialog::waitFor(second->handle());
+    ASSERT_TRUE(secondNotice) << "no notice from the second installer";
+    expectNotice(*secondNotice, kAlreadyRunning);
+    ASSERT_TRUE(secondNotice->press(IDOK));
+    EXPECT_EQ(second->waitForExit(), 0u);
+
+    EXPECT_TRUE(first->running());
+    EXPECT_TRUE(IsWindowVisible(firstNotice->window()));
+    EXPECT_TRUE(checkPendingRestart()) << "the marker must stay until the next boot";
+}
+
+} // namespace
