@@ -1,0 +1,20 @@
+#pragma once
+// Keys of the attributes that the UI core itself reads.
+
+#include "AttrKey.h"
+
+class AttrKeys {
+public:
+    static inline const AttrKey margin = AttrKey::intern(L"margin");
+    static inline const AttrKey width = AttrKey::intern(L"width");
+    static inline const AttrKey height = AttrKey::intern(L"height");
+    static inline const AttrKey horizontalAlign = AttrKey::intern(L"horizontalAlign");
+    static inline const AttrKey verticalAlign = AttrKey::intern(L"verticalAlign");
+    static inline const AttrKey orientation = AttrKey::intern(L"orientation");
+    static inline const AttrKey dock = AttrKey::intern(L"dock");
+    static inline const AttrKey x = AttrKey::intern(L"x");
+    static inline const AttrKey y = AttrKey::intern(L"y");
+    static inline const AttrKey id = AttrKey::intern(L"id");
+    static inline const AttrKey style = AttrKey::intern(L"style");
+    static inline const AttrKey initSize = AttrKey::intern(L"initSize");
+};

@@ -1,0 +1,14 @@
+#pragma once
+// Children docked to the edges by their "dock" attribute, in order; the last
+// child fills what is left, whatever its "dock".
+
+#include "Panel.h"
+
+class DockPanel : public Panel {
+public:
+    std::wstring_view className() const override;
+
+protected:
+    SIZE measureOverride(int width, int height) override;
+    SIZE arrangeOverride(int width, int height) override;
+};

@@ -1,0 +1,13 @@
+#pragma once
+// Overlay panel: every child is aligned in the whole area, later ones on top.
+
+#include "Panel.h"
+
+class Grid : public Panel {
+public:
+    std::wstring_view className() const override;
+
+protected:
+    SIZE measureOverride(int width, int height) override;
+    SIZE arrangeOverride(int width, int height) override;
+};

@@ -1,0 +1,38 @@
+#pragma once
+// A control with an ordered list of children, which it owns, paints (first to
+// last, later ones on top) and hit-tests (last to first). Children added to an
+// attached panel are attached with it; removed ones are detached first.
+
+#include "Control.h"
+
+#include <memory>
+
+class Panel : public Control {
+public:
+    Panel();
+    // Destroys the children, last first.
+    ~Panel() override;
+
+    void paint(HDC hdc, const RECT& rect, const RECT& clip) override;
+    Control* hitTest(int x, int y) override;
+    std::wstring_view className() const override;
+
+    // Appends `child` and returns it.
+    Control* addChild(std::unique_ptr<Control> child);
+    // Hands `child` back to the caller; null when it is not a child of this
+    // panel.
+    std::unique_ptr<Control> removeChild(Control& child);
+
+    Control* firstChild() const { return m_firstChild; }
+    Control* lastChild() const { return m_lastChild; }
+    int childCount() const { return m_childCount; }
+    // The child at `index` (0 is the first), null outside 0 .. childCount - 1.
+    Control* childAt(int index) const;
+
+private:
+    void unlink(Control& child);
+
+    Control* m_firstChild = nullptr;
+    Control* m_lastChild = nullptr;
+    int m_childCount = 0;
+};

@@ -1,0 +1,17 @@
+#pragma once
+// Children in a column ("orientation" vertical, the default) or a row
+// ("horizontal"), each as long as it asks to be.
+
+#include "Panel.h"
+
+class StackPanel : public Panel {
+public:
+    std::wstring_view className() const override;
+
+protected:
+    SIZE measureOverride(int width, int height) override;
+    SIZE arrangeOverride(int width, int height) override;
+
+private:
+    bool isHorizontal() const;
+};

@@ -1,0 +1,24 @@
+#include "WindowLayout.h"
+
+#include "AttrKeys.h"
+#include "Control.h"
+
+SIZE WindowLayout::sizeWindow(Control& root)
+{
+    SIZE size;
+    if (root.findSizeAttr(AttrKeys::initSize, size))
+        root.measure(size.cx, size.cy);
+    else
+        size = root.measure(kDefaultOffer.cx, kDefaultOffer.cy);
+    root.arrange(0, 0, size.cx, size.cy);
+    return size;
+}
+
+void WindowLayout::resize(Control& root, int clientWidth, int clientHeight)
+{
+    if (clientWidth != root.rect().right || clientHeight != root.rect().bottom) {
+        root.measure(clientWidth, clientHeight);
+        root.arrange(0, 0, clientWidth, clientHeight);
+    }
+    root.invalidate(false);
+}
