@@ -53,10 +53,16 @@ private:
     std::thread m_thread;
 };
 
-TEST(SharedProcessList, ReadsWhatTheProductWrote)
-{
+// The product has created the list and writes into it.
+class WrittenProcessList : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(product.ready()); }
+
     SharedListWriter product;
-    ASSERT_TRUE(product.ready());
+};
+
+TEST_F(WrittenProcessList, ReadsWhatTheProductWrote)
+{
     product.write(L"C:\\Vidora\\Vidora.exe;helper.exe;");
     const ListRead read = readList();
     EXPECT_TRUE(read.result);
@@ -78,20 +84,16 @@ TEST(SharedProcessList, CreatesAnEmptyListWhenTheProductHasNone)
     EXPECT_EQ(list.size(), SharedProcessList::kBytes);
 }
 
-TEST(SharedProcessList, BlockWithoutNulIsReadAsAllItsUnits)
+TEST_F(WrittenProcessList, BlockWithoutNulIsReadAsAllItsUnits)
 {
-    SharedListWriter product;
-    ASSERT_TRUE(product.ready());
     product.fill(L'x');
     const ListRead read = readList();
     EXPECT_TRUE(read.result);
     EXPECT_EQ(read.text, std::wstring(SharedProcessList::kUnits, L'x'));
 }
 
-TEST(SharedProcessList, ListLockedByAnotherThreadCountsAsEmpty)
+TEST_F(WrittenProcessList, ListLockedByAnotherThreadCountsAsEmpty)
 {
-    SharedListWriter product;
-    ASSERT_TRUE(product.ready());
     product.write(L"helper.exe;");
     ForeignLockHolder holder(product.mutex(), ForeignLockHolder::Ending::Release);
     const ListRead locked = readList();
@@ -102,10 +104,8 @@ TEST(SharedProcessList, ListLockedByAnotherThreadCountsAsEmpty)
     EXPECT_TRUE(readList().result);
 }
 
-TEST(SharedProcessList, AbandonedLockStillGivesTheList)
+TEST_F(WrittenProcessList, AbandonedLockStillGivesTheList)
 {
-    SharedListWriter product;
-    ASSERT_TRUE(product.ready());
     product.write(L"helper.exe;");
     ForeignLockHolder(product.mutex(), ForeignLockHolder::Ending::Abandon).letGo();
     EXPECT_TRUE(readList().result);
