@@ -5,7 +5,7 @@
 # until the engine can render layouts itself; not part of the build or tests.
 #
 #   resources/skin/mockup.sh [BUILD]    (default build/h-skin)
-# Renders BUILD/resources/skin first if needed; writes BUILD/mockup/*.png.
+# Renders the skin into BUILD/resources/skin first; writes BUILD/mockup/*.png.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -16,11 +16,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 font=${MOCKUP_FONT:-/usr/share/fonts/truetype/wqy/wqy-microhei.ttc}
 version="Ver: 4.2.0.99"
+# shellcheck disable=SC1003
+install_path='C:\Program Files\NorvikVidora\'
 
 mkdir -p "$skin" "$out"
 for svg in "$root"/resources/skin/*.svg; do
-  png="$skin/$(basename "${svg%.svg}").png"
-  [[ -f "$png" && "$png" -nt "$svg" ]] || rsvg-convert --format=png --output "$png" "$svg"
+  rsvg-convert --format=png --output "$skin/$(basename "${svg%.svg}").png" "$svg"
 done
 
 # The page being composed, as one growing list of convert operations.
@@ -77,21 +78,20 @@ nine_grid() { # image l t r b w h -> prints the file
   file=$(mktemp -p "$work" --suffix=.png)
   read -r sw sh < <(size_of "$src")
   local cw=$((w - l - r)) ch=$((h - t - b)) mw=$((sw - l - r)) mh=$((sh - t - b))
+  local args=(-size "${w}x${h}" xc:none)
   piece() { # crop-w crop-h crop-x crop-y dest-w dest-h dest-x dest-y
-    echo "(" "$src" -crop "$1x$2+$3+$4" +repage -resize "$5x$6!" ")" -geometry "+$7+$8" -composite
+    args+=("(" "$src" -crop "$1x$2+$3+$4" +repage -resize "$5x$6!" ")" -geometry "+$7+$8" -composite)
   }
-  # shellcheck disable=SC2046
-  convert -size "${w}x${h}" xc:none \
-    $(piece $mw $mh $l $t $cw $ch $l $t) \
-    $(piece $l $t 0 0 $l $t 0 0) \
-    $(piece $mw $t $l 0 $cw $t $l 0) \
-    $(piece $r $t $((sw - r)) 0 $r $t $((w - r)) 0) \
-    $(piece $r $mh $((sw - r)) $t $r $ch $((w - r)) $t) \
-    $(piece $r $b $((sw - r)) $((sh - b)) $r $b $((w - r)) $((h - b))) \
-    $(piece $mw $b $l $((sh - b)) $cw $b $l $((h - b))) \
-    $(piece $l $b 0 $((sh - b)) $l $b 0 $((h - b))) \
-    $(piece $l $mh 0 $t $l $ch 0 $t) \
-    "PNG32:$file"
+  piece "$mw" "$mh" "$l" "$t" "$cw" "$ch" "$l" "$t"
+  piece "$l" "$t" 0 0 "$l" "$t" 0 0
+  piece "$mw" "$t" "$l" 0 "$cw" "$t" "$l" 0
+  piece "$r" "$t" $((sw - r)) 0 "$r" "$t" $((w - r)) 0
+  piece "$r" "$mh" $((sw - r)) "$t" "$r" "$ch" $((w - r)) "$t"
+  piece "$r" "$b" $((sw - r)) $((sh - b)) "$r" "$b" $((w - r)) $((h - b))
+  piece "$mw" "$b" "$l" $((sh - b)) "$cw" "$b" "$l" $((h - b))
+  piece "$l" "$b" 0 $((sh - b)) "$l" "$b" 0 $((h - b))
+  piece "$l" "$mh" 0 "$t" "$l" "$ch" 0 "$t"
+  convert "${args[@]}" "PNG32:$file"
   echo "$file"
 }
 
@@ -143,7 +143,7 @@ page2() {
   file=$(text_image Default.Big '#ffffff' '请选择安装目录：')
   place "$file" 30 48
   place "$(nine_grid "$skin/edit_bkgnd.png" 3 3 3 3 315 30)" 30 74
-  text_in Default '#666666' 'C:\Program Files\NorvikVidora\' 38 79 337 99 left
+  text_in Default '#666666' "$install_path" 38 79 337 99 left
   button button_modify_default '' Default '' 350 74 408 104
   check_box checkbox_default '设置NorvikVidora为音频文件默认播放器' '#ffffff' 30 124 286 147
   button button_default '开始安装' Default.Big '#ffffff' "${primary_button[@]}"
@@ -195,7 +195,7 @@ states() {
     place "$skin/$skinname.png" $x 21; x=$((x + 36))
   done
   place "$(nine_grid "$skin/edit_bkgnd.png" 3 3 3 3 315 30)" 20 66
-  text_in Default '#666666' 'C:\Program Files\NorvikVidora\' 28 71 327 91 left
+  text_in Default '#666666' "$install_path" 28 71 327 91 left
   check_box checkbox_tick_default '设置NorvikVidora为音频文件默认播放器' '#ffffff' 350 69 606 92
   x=20
   for skinname in button_default button_hover button_active button_disable; do
