@@ -1,0 +1,26 @@
+#pragma once
+// A stand-in for the window host: records what the control tree asks of it.
+
+#include "ControlIdMap.h"
+#include "IControlWindow.h"
+
+#include <vector>
+
+class FakeControlWindow : public IControlWindow {
+public:
+    ControlIdMap& idMap() override { return m_idMap; }
+    void forget(Control& control) override { forgotten.push_back(&control); }
+    RECT clientRect() const override { return client; }
+    POINT cursorClientPos() const override { return cursor; }
+    void invalidateRect(const RECT& rect) override { invalidated.push_back(rect); }
+    void requestFlush(bool now) override { flushes.push_back(now); }
+
+    RECT client{0, 0, 645, 400};
+    POINT cursor{0, 0};
+    std::vector<Control*> forgotten;
+    std::vector<RECT> invalidated;
+    std::vector<bool> flushes;
+
+private:
+    ControlIdMap m_idMap;
+};
