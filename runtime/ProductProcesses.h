@@ -15,5 +15,8 @@ void killProcessesByPath(std::wstring_view path);
 void stopProductDaemons();
 
 // The work behind killRunningProcess: ends the processes of the shared list
-// (last entry first), then the product's main executable "Vidora.exe".
+// (last entry first), then the product's main executable "Vidora.exe",
+// without waiting. An entry reaches only processes of the installer's own
+// user and session; a bare name matches the executable's file name, an entry
+// with a folder only that executable path.
 void killListedProcesses();
