@@ -44,9 +44,11 @@ void UiSystem::shutdownUi()
 {
     if (!g_instance)
         return;
-    std::unique_ptr<Dispatcher> dispatcher = std::move(g_instance->m_dispatcher);
+    std::unique_ptr<Dispatcher> dispatcher;
     {
+        // Another thread may be posting through the dispatcher right now.
         CriticalSectionLock guard(uiLock());
+        dispatcher = std::move(g_instance->m_dispatcher);
         delete std::exchange(g_instance, nullptr);
     }
     // Runs what is still queued, outside the lock, then destroys the window.

@@ -1,17 +1,15 @@
+#include "AttachedTreeTest.h"
 #include "AttrKeys.h"
 #include "Canvas.h"
 #include "ControlIdMap.h"
 #include "DelegatePool.h"
 #include "EnumWords.h"
 #include "EventId.h"
-#include "FakeControlWindow.h"
 #include "Geometry.h"
 #include "Grid.h"
-#include "HandlerLog.h"
 #include "IScriptControlBinding.h"
 #include "IStylePainter.h"
 #include "LiveControls.h"
-#include "Panel.h"
 #include "UiSystemScope.h"
 
 #include <gtest/gtest.h>
@@ -24,42 +22,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-// A tree whose root is attached to a fake window, and detached at the end.
-class ControlTreeTest : public ::testing::Test {
-protected:
-    ~ControlTreeTest() override
-    {
-        if (root)
-            root->detach();
-    }
-
-    template <typename Root = Panel>
-    Root& attachRoot(std::unique_ptr<Root> tree = std::make_unique<Root>())
-    {
-        Root& attached = *tree;
-        if (root)
-            root->detach();
-        root = std::move(tree);
-        root->attach(window);
-        return attached;
-    }
-
-    template <typename Child = Control>
-    static Child& add(Panel& parent, std::unique_ptr<Child> child = std::make_unique<Child>())
-    {
-        return static_cast<Child&>(*parent.addChild(std::move(child)));
-    }
-
-    void layOut(int width, int height)
-    {
-        root->measure(width, height);
-        root->arrange(0, 0, width, height);
-    }
-
-    FakeControlWindow window;
-    HandlerLog log;
-    std::unique_ptr<Panel> root;
-};
+class ControlTreeTest : public AttachedTreeTest {};
 
 TEST(AttributeStoreTest, KeepsOneValuePerKeyAndLeavesOutputsAloneForMissingKeys)
 {

@@ -1,8 +1,8 @@
+#include "AttachedTreeTest.h"
 #include "AttrKeys.h"
 #include "Canvas.h"
 #include "DockPanel.h"
 #include "EnumWords.h"
-#include "FakeControlWindow.h"
 #include "Geometry.h"
 #include "Grid.h"
 #include "StackPanel.h"
@@ -48,39 +48,22 @@ void apply(Control& control, const Attrs& attrs)
         control.setIntAttr(AttrKeys::y, *attrs.y);
 }
 
-class LayoutTest : public ::testing::Test {
+class LayoutTest : public AttachedTreeTest {
 protected:
-    ~LayoutTest() override
-    {
-        if (root)
-            root->detach();
-    }
-
     template <typename Root>
-    Root& attachRoot(const Attrs& attrs = {})
+    Root& attachRootWith(const Attrs& attrs = {})
     {
         auto tree = std::make_unique<Root>();
-        Root& attached = *tree;
-        apply(attached, attrs);
-        if (root)
-            root->detach();
-        root = std::move(tree);
-        root->attach(window);
-        return attached;
+        apply(*tree, attrs);
+        return attachRoot(std::move(tree));
     }
 
     template <typename Child = Control>
-    static Child& add(Panel& parent, const Attrs& attrs)
+    static Child& addWith(Panel& parent, const Attrs& attrs)
     {
         auto child = std::make_unique<Child>();
         apply(*child, attrs);
-        return static_cast<Child&>(*parent.addChild(std::move(child)));
-    }
-
-    void layOut(int width, int height)
-    {
-        root->measure(width, height);
-        root->arrange(0, 0, width, height);
+        return add(parent, std::move(child));
     }
 
     static std::vector<RECT> childRects(const Panel& panel)
@@ -91,8 +74,6 @@ protected:
         return rects;
     }
 
-    FakeControlWindow window;
-    std::unique_ptr<Panel> root;
 };
 
 TEST_F(LayoutTest, AControlIsPlacedInItsSlotByMarginSizeAndAlignment)
@@ -119,8 +100,8 @@ TEST_F(LayoutTest, AControlIsPlacedInItsSlotByMarginSizeAndAlignment)
          {0, 0, 50, 10}},
     };
     for (const auto& test : cases) {
-        Grid& grid = attachRoot<Grid>({645, 80});
-        Control& control = add(grid, test.attrs);
+        Grid& grid = attachRootWith<Grid>({645, 80});
+        Control& control = addWith(grid, test.attrs);
         layOut(645, 80);
         EXPECT_EQ(control.rect(), test.rect) << test.what;
     }
@@ -128,25 +109,25 @@ TEST_F(LayoutTest, AControlIsPlacedInItsSlotByMarginSizeAndAlignment)
 
 TEST_F(LayoutTest, AControlWithoutSizeOrContentMeasuresToItsMargins)
 {
-    Grid& grid = attachRoot<Grid>();
-    Control& control = add(grid, {{}, {}, RECT{10, 5, 15, 20}});
+    Grid& grid = attachRootWith<Grid>();
+    Control& control = addWith(grid, {{}, {}, RECT{10, 5, 15, 20}});
     EXPECT_EQ(grid.measure(645, 80), (SIZE{25, 25}));
     EXPECT_EQ(control.desiredSize(), (SIZE{25, 25}));
 }
 
 TEST_F(LayoutTest, AStackPanelStacksItsChildrenBeyondTheSpaceOnOffer)
 {
-    StackPanel& column = attachRoot<StackPanel>();
+    StackPanel& column = attachRootWith<StackPanel>();
     for (int height : {20, 30, 40})
-        add(column, {{}, height});
+        addWith(column, {{}, height});
     layOut(100, 50);
     EXPECT_EQ(column.desiredSize(), (SIZE{0, 90}));
     EXPECT_EQ(childRects(column), (std::vector<RECT>{{0, 0, 100, 20}, {0, 20, 100, 50}, {0, 50, 100, 90}}));
 
-    StackPanel& row = attachRoot<StackPanel>();
+    StackPanel& row = attachRootWith<StackPanel>();
     row.setIntAttr(AttrKeys::orientation, EnumWords::horizontal.asInt());
     for (int width : {20, 30, 40})
-        add(row, {width});
+        addWith(row, {width});
     layOut(50, 10);
     EXPECT_EQ(row.desiredSize(), (SIZE{90, 0}));
     EXPECT_EQ(childRects(row), (std::vector<RECT>{{0, 0, 20, 10}, {20, 0, 50, 10}, {50, 0, 90, 10}}));
@@ -162,9 +143,9 @@ TEST_F(LayoutTest, CollapsingAStackedChildClosesTheGapWhileHidingKeepsIt)
         {ControlFlag::Visible, {{0, 0, 100, 20}, {0, 20, 100, 50}, {0, 50, 100, 90}}},
     };
     for (const auto& test : cases) {
-        StackPanel& column = attachRoot<StackPanel>();
+        StackPanel& column = attachRootWith<StackPanel>();
         for (int height : {20, 30, 40})
-            add(column, {{}, height});
+            addWith(column, {{}, height});
         layOut(100, 200);
         Control& middle = *column.childAt(1);
         middle.setFlag(test.flag, test.flag == ControlFlag::Collapsed);
@@ -175,12 +156,12 @@ TEST_F(LayoutTest, CollapsingAStackedChildClosesTheGapWhileHidingKeepsIt)
 
 TEST_F(LayoutTest, DockedChildrenTakeTheEdgesInOrderAndTheLastFillsTheRest)
 {
-    DockPanel& dock = attachRoot<DockPanel>();
-    add(dock, {.width = 50, .dock = EnumWords::left});
-    add(dock, {.height = 20, .dock = EnumWords::top});
-    add(dock, {.width = 30, .dock = EnumWords::right});
-    add(dock, {.height = 10, .dock = EnumWords::bottom});
-    add(dock, {.dock = EnumWords::right});
+    DockPanel& dock = attachRootWith<DockPanel>();
+    addWith(dock, {.width = 50, .dock = EnumWords::left});
+    addWith(dock, {.height = 20, .dock = EnumWords::top});
+    addWith(dock, {.width = 30, .dock = EnumWords::right});
+    addWith(dock, {.height = 10, .dock = EnumWords::bottom});
+    addWith(dock, {.dock = EnumWords::right});
     layOut(200, 100);
     EXPECT_EQ(dock.desiredSize(), (SIZE{80, 30}));
     EXPECT_EQ(childRects(dock), (std::vector<RECT>{{0, 0, 50, 100},
@@ -192,10 +173,10 @@ TEST_F(LayoutTest, DockedChildrenTakeTheEdgesInOrderAndTheLastFillsTheRest)
 
 TEST_F(LayoutTest, CanvasChildrenSitAtTheirCoordinatesCountedFromEitherEdge)
 {
-    Canvas& canvas = attachRoot<Canvas>({200, 100});
-    add(canvas, {.width = 20, .height = 10, .x = -30});
-    add(canvas, {.width = 5, .height = 5, .x = 15, .y = -10});
-    add(canvas, {.width = 30, .height = 40});
+    Canvas& canvas = attachRootWith<Canvas>({200, 100});
+    addWith(canvas, {.width = 20, .height = 10, .x = -30});
+    addWith(canvas, {.width = 5, .height = 5, .x = 15, .y = -10});
+    addWith(canvas, {.width = 30, .height = 40});
     layOut(645, 400);
     EXPECT_EQ(canvas.desiredSize(), (SIZE{200, 100})) << "only its own width and height";
     EXPECT_EQ(childRects(canvas), (std::vector<RECT>{{170, 0, 190, 10}, {15, 90, 20, 95}, {0, 0, 30, 40}}));
@@ -212,11 +193,11 @@ TEST_F(LayoutTest, AWindowTakesItsSizeFromItsContentUnlessItHasAnInitialSize)
         {SIZE{800, 600}, {800, 600}, {77, 100, 722, 500}},
     };
     for (const auto& test : cases) {
-        Grid& grid = attachRoot<Grid>();
+        Grid& grid = attachRootWith<Grid>();
         if (test.initSize)
             grid.setSizeAttr(AttrKeys::initSize, test.initSize->cx, test.initSize->cy);
-        Control& page = add(grid, {645, 400});
-        add(grid, {645, 400});
+        Control& page = addWith(grid, {645, 400});
+        addWith(grid, {645, 400});
         EXPECT_EQ(WindowLayout::sizeWindow(grid), test.windowSize);
         EXPECT_EQ(grid.rect(), (RECT{0, 0, test.windowSize.cx, test.windowSize.cy}));
         EXPECT_EQ(page.rect(), test.page);
@@ -225,9 +206,9 @@ TEST_F(LayoutTest, AWindowTakesItsSizeFromItsContentUnlessItHasAnInitialSize)
 
 TEST_F(LayoutTest, AResizeRelayoutsOnlyWhenTheClientSizeChangedAndAlwaysRepaints)
 {
-    Grid& grid = attachRoot<Grid>();
+    Grid& grid = attachRootWith<Grid>();
     grid.setSizeAttr(AttrKeys::initSize, 300, 200);
-    Control& content = add(grid, {});
+    Control& content = addWith(grid, {});
     WindowLayout::sizeWindow(grid);
     window.client = {0, 0, 300, 200};
     // Layout does not follow attribute changes until the next relayout.
