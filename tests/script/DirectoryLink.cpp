@@ -1,0 +1,110 @@
+#include "DirectoryLink.h"
+
+#include "UniqueHandle.h"
+
+#include <winioctl.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// The mount-point form of REPARSE_DATA_BUFFER, which the SDK keeps in the DDK.
+struct MountPointHeader {
+    ULONG tag;
+    USHORT dataLength;
+    USHORT reserved;
+    USHORT substituteOffset;
+    USHORT substituteLength;
+    USHORT printOffset;
+    USHORT printLength;
+};
+
+bool makeJunction(const std::wstring& link, const std::wstring& target)
+{
+    if (!CreateDirectoryW(link.c_str(), nullptr))
+        return false;
+    const std::wstring substitute = L"\\??\\" + target;
+    const USHORT substituteBytes = USHORT(substitute.size() * sizeof(wchar_t));
+    std::vector<char> buffer(sizeof(MountPointHeader) + substituteBytes + 2 * sizeof(wchar_t), 0);
+    MountPointHeader header{IO_REPARSE_TAG_MOUNT_POINT, USHORT(buffer.size() - 8), 0, 0, substituteBytes,
+                            USHORT(substituteBytes + sizeof(wchar_t)), 0};
+    std::memcpy(buffer.data(), &header, sizeof(header));
+    std::memcpy(buffer.data() + sizeof(header), substitute.data(), substituteBytes);
+    UniqueHandle folder(CreateFileW(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    DWORD returned = 0;
+    if (folder && DeviceIoControl(folder.get(), FSCTL_SET_REPARSE_POINT, buffer.data(), DWORD(buffer.size()), nullptr,
+                                  0, &returned, nullptr))
+        return true;
+    folder.reset();
+    RemoveDirectoryW(link.c_str());
+    return false;
+}
+
+std::wstring unixPath(const std::wstring& path)
+{
+    using UnixFileName = char*(CDECL*)(const wchar_t*);
+    const auto convert = reinterpret_cast<UnixFileName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    char* name = convert ? convert(path.c_str()) : nullptr;
+    if (!name)
+        return {};
+    const int length = MultiByteToWideChar(CP_UTF8, 0, name, -1, nullptr, 0);
+    std::wstring wide(size_t(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, name, -1, wide.data(), length);
+    HeapFree(GetProcessHeap(), 0, name);
+    wide.resize(wide.size() - 1);
+    return wide;
+}
+
+bool isLink(const std::wstring& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// Runs a program of the host system (Wine starts it without a handle to
+// wait on) and waits until `done` holds, at most ten seconds.
+template <typename Done>
+bool runHostProgram(const wchar_t* program, std::wstring command, Done done)
+{
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(program, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
+        return false;
+    UniqueHandle process(started.hProcess);
+    UniqueHandle thread(started.hThread);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return done();
+}
+
+bool makeHostSymbolicLink(const std::wstring& link, const std::wstring& target)
+{
+    const std::wstring unixTarget = unixPath(target);
+    const std::wstring unixLink = unixPath(link);
+    return !unixTarget.empty() && !unixLink.empty() &&
+           runHostProgram(L"Z:\\bin\\ln", L"ln -s \"" + unixTarget + L"\" \"" + unixLink + L"\"",
+                          [&] { return isLink(link); });
+}
+
+} // namespace
+
+bool makeDirectoryLink(const std::wstring& link, const std::wstring& target)
+{
+    return makeJunction(link, target) || makeHostSymbolicLink(link, target);
+}
+
+void removeDirectoryLink(const std::wstring& link)
+{
+    if (!isLink(link) || RemoveDirectoryW(link.c_str()))
+        return;
+    const std::wstring unixLink = unixPath(link);
+    if (!unixLink.empty())
+        runHostProgram(L"Z:\\bin\\rm", L"rm \"" + unixLink + L"\"", [&] { return !isLink(link); });
+}
