@@ -7,6 +7,7 @@
 #include "ResourceFileSystem.h"
 #include "RestartMarker.h"
 #include "RunableService.h"
+#include "SettingsMigration.h"
 
 #include <ole2.h>
 #include <windows.h>
@@ -29,7 +30,6 @@ void registerResources(ResourceFileSystem& store)
 
 // Steps whose subsystems are not part of the executable yet: each keeps its
 // place in the order until the subsystem lands.
-void migrateSettings() {}
 void initUi() {}
 void loadResourceRegistry() {}
 void loadLayouts() {}
@@ -49,7 +49,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
         showNotice(L"检测到Norvik安装或卸载操作尚未完成，需要重启电脑。");
         return 0;
     }
-    migrateSettings();
+    SettingsMigration::migrateSettings();
     stopProductDaemons();
 
     ResourceFileSystem store(GetModuleHandleW(nullptr));
