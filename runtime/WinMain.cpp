@@ -7,6 +7,7 @@
 #include "ResourceFileSystem.h"
 #include "RestartMarker.h"
 #include "RunableService.h"
+#include "ScriptHost.h"
 #include "SettingsMigration.h"
 
 #include <ole2.h>
@@ -33,7 +34,6 @@ void registerResources(ResourceFileSystem& store)
 void initUi() {}
 void loadResourceRegistry() {}
 void loadLayouts() {}
-void runSetupScript() {}
 void shutdownUi() {}
 
 } // namespace
@@ -61,7 +61,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     initUi();
     loadResourceRegistry();
     loadLayouts();
-    runSetupScript();
+    ScriptHost::start();
+    ScriptHost::runScript(L"UI.lua"); // returns when the script ends, with its state closed
 
     shutdownUi();
     NvService::RunableService::stop(); // joins every worker, which may still read resources
