@@ -4,7 +4,7 @@
 #include "ComServer.h"
 
 #include "ModulePath.h"
-#include "ProductHandles.h"
+#include "UniqueHandle.h"
 
 #include <olectl.h>
 

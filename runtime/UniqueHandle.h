@@ -38,6 +38,15 @@ private:
     Handle m_handle = Traits::empty();
 };
 
+// Handles whose "nothing" is the zero value and that one call releases.
+template <typename H, auto Close>
+struct SimpleTraits {
+    using Handle = H;
+    static Handle empty() { return Handle{}; }
+    static bool valid(Handle h) { return h != Handle{}; }
+    static void close(Handle h) { Close(h); }
+};
+
 struct KernelHandleTraits {
     using Handle = HANDLE;
     static Handle empty() { return nullptr; }
@@ -54,18 +63,19 @@ struct FindHandleTraits {
 };
 using UniqueFindHandle = UniqueResource<FindHandleTraits>;
 
-struct RegKeyTraits {
-    using Handle = HKEY;
-    static Handle empty() { return nullptr; }
-    static bool valid(Handle h) { return h != nullptr; }
-    static void close(Handle h) { RegCloseKey(h); }
-};
-using UniqueRegKey = UniqueResource<RegKeyTraits>;
+using UniqueRegKey = UniqueResource<SimpleTraits<HKEY, &RegCloseKey>>;
+using UniqueModule = UniqueResource<SimpleTraits<HMODULE, &FreeLibrary>>;
+using UniqueMappedView = UniqueResource<SimpleTraits<void*, &UnmapViewOfFile>>;
+using UniqueLocalMemory = UniqueResource<SimpleTraits<HLOCAL, &LocalFree>>;
+using UniqueGdiObject = UniqueResource<SimpleTraits<HGDIOBJ, &DeleteObject>>;
+using UniqueMemoryDc = UniqueResource<SimpleTraits<HDC, &DeleteDC>>;
+using UniqueWindow = UniqueResource<SimpleTraits<HWND, &DestroyWindow>>;
 
-struct ModuleTraits {
-    using Handle = HMODULE;
-    static Handle empty() { return nullptr; }
-    static bool valid(Handle h) { return h != nullptr; }
-    static void close(Handle h) { FreeLibrary(h); }
+// A window class registered without an instance handle.
+struct WindowClassTraits {
+    using Handle = ATOM;
+    static Handle empty() { return 0; }
+    static bool valid(Handle h) { return h != 0; }
+    static void close(Handle h) { UnregisterClassW(MAKEINTATOM(h), nullptr); }
 };
-using UniqueModule = UniqueResource<ModuleTraits>;
+using UniqueWindowClass = UniqueResource<WindowClassTraits>;

@@ -4,7 +4,7 @@
 // messages (also inside modal loops).
 
 #include "Delegate.h"
-#include "UiHandles.h"
+#include "UniqueHandle.h"
 
 #include <windows.h>
 

@@ -5,7 +5,7 @@
 
 #include "ChildProcess.h"
 #include "MessagePump.h"
-#include "ProductHandles.h"
+#include "UniqueHandle.h"
 
 #include <gtest/gtest.h>
 

@@ -13,14 +13,6 @@
 #include <thread>
 #include <vector>
 
-struct MappedViewTraits {
-    using Handle = const void*;
-    static Handle empty() { return nullptr; }
-    static bool valid(Handle h) { return h != nullptr; }
-    static void close(Handle h) { UnmapViewOfFile(h); }
-};
-using UniqueMappedView = UniqueResource<MappedViewTraits>;
-
 class DebugOutputListener {
 public:
     DebugOutputListener();

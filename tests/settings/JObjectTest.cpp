@@ -163,7 +163,7 @@ TEST(JObjectTest, MissingKeyIsReportedToTheDebuggerAndThrown)
     } catch (const JKeyNotFoundException& e) {
         EXPECT_EQ(e.key(), L"id");
     }
-    EXPECT_EQ(debugOutput.text(), "KeyNotFound:id\n");
+    EXPECT_EQ(debugOutput.text(), L"KeyNotFound:id\n");
 }
 
 TEST(JObjectTest, MisusedKindsThrowExpectedAndActualCodes)

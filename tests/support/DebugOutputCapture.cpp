@@ -55,3 +55,11 @@ std::vector<std::wstring> DebugOutputCapture::lines() const
     std::lock_guard lock(linesLock);
     return capturedLines;
 }
+
+std::wstring DebugOutputCapture::text() const
+{
+    std::wstring joined;
+    for (const std::wstring& line : lines())
+        joined += line;
+    return joined;
+}

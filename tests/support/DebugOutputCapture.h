@@ -14,7 +14,10 @@ public:
     DebugOutputCapture(const DebugOutputCapture&) = delete;
     DebugOutputCapture& operator=(const DebugOutputCapture&) = delete;
 
+    // One element per write.
     std::vector<std::wstring> lines() const;
+    // Every write, joined.
+    std::wstring text() const;
 
 private:
     void* m_handler;
