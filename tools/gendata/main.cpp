@@ -99,14 +99,14 @@ int main(int argc, char** argv)
     }
     const fs::path dir = argv[1];
     for (int i = 2; i < argc; ++i) {
-        const std::string spec = argv[i];
-        const size_t a = spec.rfind(':'), b = a == std::string::npos ? a : spec.rfind(':', a - 1);
+        const std::string entry = argv[i];
+        const size_t a = entry.rfind(':'), b = a == std::string::npos ? a : entry.rfind(':', a - 1);
         size_t size = 0;
-        if (b == std::string::npos || !parseSize(spec.substr(a + 1), size)) {
-            std::cerr << "gendata: bad spec '" << spec << "'\n";
+        if (b == std::string::npos || !parseSize(entry.substr(a + 1), size)) {
+            std::cerr << "gendata: bad entry '" << entry << "'\n";
             return 2;
         }
-        const std::string name = spec.substr(0, b), kind = spec.substr(b + 1, a - b - 1);
+        const std::string name = entry.substr(0, b), kind = entry.substr(b + 1, a - b - 1);
         Rng rng(seedOf(name));
         std::vector<uint8_t> bytes;
         if (kind == "text")
