@@ -123,6 +123,15 @@ DWORD WINAPI reaperThread(void* stopEvent)
     return 0;
 }
 
+// Under the service lock, while running.
+void enqueue(RunablePtr runable)
+{
+    ServiceState& s = state();
+    CriticalSectionLock queueLock(s.queueLock);
+    s.queue.push_back(std::move(runable));
+    PostThreadMessageW(s.uiThreadId, WM_NULL, 0, 0);
+}
+
 } // namespace
 
 bool RunableService::start()
@@ -186,9 +195,28 @@ void RunableService::post(RunablePtr runable)
     CriticalSectionLock lock(s.serviceLock);
     if (!s.running || !runable)
         return;
-    CriticalSectionLock queueLock(s.queueLock);
-    s.queue.push_back(std::move(runable));
-    PostThreadMessageW(s.uiThreadId, WM_NULL, 0, 0);
+    enqueue(std::move(runable));
+}
+
+bool RunableService::postAndWait(RunablePtr runable, HANDLE ran)
+{
+    ServiceState& s = state();
+    UniqueHandle stopped;
+    {
+        CriticalSectionLock lock(s.serviceLock);
+        if (!s.running || !runable || !ran)
+            return false;
+        // Our own handle to this run's stop event: stop() closes its own.
+        HANDLE self = GetCurrentProcess();
+        HANDLE copy = nullptr;
+        if (!DuplicateHandle(self, s.stopEvent.get(), self, &copy, SYNCHRONIZE, FALSE, 0))
+            return false;
+        stopped.reset(copy);
+        enqueue(std::move(runable));
+    }
+    // With both signalled the lower index wins, so an item that ran counts.
+    const HANDLE events[] = {ran, stopped.get()};
+    return WaitForMultipleObjects(2, events, FALSE, INFINITE) == WAIT_OBJECT_0;
 }
 
 void RunableService::postDelayed(RunablePtr runable, DWORD delayMs)

@@ -21,6 +21,10 @@ public:
 
     // Any thread. Queued only while the service runs.
     static void post(RunablePtr runable);
+    // Any thread but the UI thread: posts `runable` and waits until `ran` is
+    // signalled (true) or the service stops, which drops it unrun (false).
+    // While the service does not run, returns false at once, queueing nothing.
+    static bool postAndWait(RunablePtr runable, HANDLE ran);
     // Any thread: runs `runable` on the UI thread once `delayMs` have passed.
     static void postDelayed(RunablePtr runable, DWORD delayMs);
 

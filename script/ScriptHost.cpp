@@ -4,6 +4,7 @@
 #include "ScriptBookkeeping.h"
 #include "SystemLibrary.h"
 #include "Utf8.h"
+#include "WorkerScriptHost.h"
 
 #include <windows.h>
 
@@ -43,6 +44,7 @@ bool ScriptHost::start()
     luaL_openlibs(s_state);
     registerSystemLibrary(s_state);
     ScriptBookkeeping::createRegistryTables(s_state);
+    WorkerScriptHost::registerStartWork(s_state);
     return true;
 }
 

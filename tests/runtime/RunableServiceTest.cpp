@@ -130,6 +130,47 @@ TEST(RunableServiceLifetime, StopDropsQueuedItemsUnrun)
         DispatchMessageW(&msg);
 }
 
+struct WaitingPost {
+    NvService::RunablePtr item;
+    UniqueHandle ran{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    std::atomic<int> outcome{-1};
+};
+
+DWORD WINAPI postAndWaitWorker(void* param)
+{
+    auto* post = static_cast<WaitingPost*>(param);
+    post->outcome = RunableService::postAndWait(post->item, post->ran.get());
+    return 0;
+}
+
+// A worker waiting for an item that stop drops must not wait for ever, and
+// once stopped nothing is queued or waited for at all.
+TEST(RunableServiceLifetime, StopReleasesAWorkerWaitingForItsItem)
+{
+    ASSERT_TRUE(RunableService::start());
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    WaitingPost post{runable([] { ADD_FAILURE() << "dropped item ran"; })};
+    HANDLE worker = CreateThread(nullptr, 0, postAndWaitWorker, &post, 0, nullptr);
+    ASSERT_TRUE(worker);
+    RunableService::registerThread(worker);
+    // The item's thread message shows that it is queued.
+    const auto queued = [&] { return PeekMessageW(&msg, nullptr, WM_NULL, WM_NULL, PM_NOREMOVE) != FALSE; };
+    const ULONGLONG deadline = GetTickCount64() + 10000;
+    while (!queued() && GetTickCount64() < deadline)
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_POSTMESSAGE);
+    ASSERT_TRUE(queued());
+    RunableService::stop();
+    EXPECT_EQ(post.outcome, 0);
+    EXPECT_EQ(post.item.use_count(), 1);
+
+    EXPECT_FALSE(RunableService::postAndWait(post.item, post.ran.get()));
+    EXPECT_EQ(post.item.use_count(), 1);
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&msg);
+}
+
 std::atomic<bool> lateWorkerFinished;
 
 // Keeps working for a while after the service stopped.

@@ -1,0 +1,13 @@
+#pragma once
+// Unpacking one archive entry to a file on disk.
+
+#include "PackedArchive.h"
+
+#include <string>
+
+// Writes the entry `entryName` ("\" and "/" both separate folders) to
+// `target`, whose folder must exist. The new file is written beside the
+// target first and only then moved over it, so a failed or partial write
+// leaves an earlier file as it was. A read-only target is replaced. False
+// when the entry is missing or the file could not be written in full.
+bool extractFile(const PackedArchive& archive, std::wstring entryName, const std::wstring& target);

@@ -1,0 +1,177 @@
+#include "WorkerScriptHost.h"
+
+#include "ExtractFile.h"
+#include "FileSystem.h"
+#include "NotifyRunable.h"
+#include "PackedArchive.h"
+#include "RunableService.h"
+#include "ScriptValues.h"
+#include "SystemLibrary.h"
+#include "Utf8.h"
+#include "UniqueHandle.h"
+
+#include <ole2.h>
+#include <windows.h>
+
+#include <memory>
+
+namespace {
+
+// Copied into the thread, so that a later startWork cannot change what a
+// running worker reads.
+struct WorkerStart {
+    std::wstring scriptName;
+    std::wstring archiveName;
+    std::string configText;
+};
+
+// A buffer read from the resource store, given back to the store that made it.
+class ResourceBuffer {
+public:
+    explicit ResourceBuffer(const std::wstring& name) : m_store(activeFileSystem)
+    {
+        if (m_store)
+            m_data = m_store->read(name, &m_size);
+    }
+    ~ResourceBuffer()
+    {
+        if (m_data)
+            m_store->release(m_data);
+    }
+    ResourceBuffer(const ResourceBuffer&) = delete;
+    ResourceBuffer& operator=(const ResourceBuffer&) = delete;
+
+    const uint8_t* data() const { return m_data; }
+    size_t size() const { return m_size; }
+    const char* text() const { return reinterpret_cast<const char*>(m_data); }
+
+private:
+    FileSystem* m_store;
+    uint8_t* m_data = nullptr;
+    size_t m_size = 0;
+};
+
+struct StateCloser {
+    void operator()(lua_State* L) const { lua_close(L); }
+};
+
+std::string stringArgument(lua_State* L, int index)
+{
+    size_t length = 0;
+    const char* text = lua_isstring(L, index) ? lua_tolstring(L, index, &length) : nullptr;
+    return text ? std::string(text, length) : std::string();
+}
+
+int notifyMessage(lua_State* L)
+{
+    lua_pushinteger(L, LuaWork::NotifyRunable::send(stringArgument(L, 1)));
+    return 1;
+}
+
+// The worker's archive is the closure's upvalue.
+int extractFileFunction(lua_State* L)
+{
+    const auto* archive = static_cast<const PackedArchive*>(lua_touserdata(L, lua_upvalueindex(1)));
+    lua_pushboolean(L, extractFile(*archive, wideArgument(L, 1), wideArgument(L, 2)));
+    return 1;
+}
+
+int startWorkFunction(lua_State* L)
+{
+    WorkerScriptHost::startWork(wideArgument(L, 1), wideArgument(L, 2), stringArgument(L, 3));
+    return 0;
+}
+
+void registerWorkerGlobals(lua_State* L, const PackedArchive& archive)
+{
+    lua_pushcfunction(L, notifyMessage);
+    lua_setglobal(L, "notifyMessage");
+    lua_pushlightuserdata(L, const_cast<PackedArchive*>(&archive));
+    lua_pushcclosure(L, extractFileFunction, 1);
+    lua_setglobal(L, "extractFile");
+}
+
+// A config text that does not compile leaves config unset; the script then
+// reports that itself.
+void setConfig(lua_State* L, const std::string& configText)
+{
+    if (configText.empty())
+        return;
+    const std::string chunk = "config = " + configText;
+    OutputDebugStringA(chunk.c_str());
+    OutputDebugStringW(L"\n");
+    const int top = lua_gettop(L);
+    if (luaL_loadstring(L, chunk.c_str()) == LUA_OK)
+        lua_pcall(L, 0, 0, 0);
+    lua_settop(L, top);
+}
+
+void showError(const std::wstring& text)
+{
+    MessageBoxW(nullptr, text.c_str(), L"错误", MB_OK);
+}
+
+void runScript(lua_State* L, const std::wstring& name)
+{
+    const ResourceBuffer script(name);
+    if (!script.data()) {
+        showError(L"无法读取" + name);
+        return;
+    }
+    const int top = lua_gettop(L);
+    if (luaL_loadstring(L, script.text()) != LUA_OK || lua_pcall(L, 0, 0, 0) != LUA_OK)
+        showError(toWide(luaL_tolstring(L, -1, nullptr)));
+    lua_settop(L, top);
+}
+
+// A missing archive leaves every extraction failing, which the script asks
+// the window about.
+void runWorker(const WorkerStart& start)
+{
+    const ResourceBuffer archiveData(start.archiveName);
+    const PackedArchive archive =
+        archiveData.data() ? PackedArchive::open(archiveData.data(), archiveData.size()) : PackedArchive();
+    const std::unique_ptr<lua_State, StateCloser> state(luaL_newstate());
+    if (!state)
+        return;
+    lua_State* L = state.get();
+    luaL_openlibs(L);
+    registerSystemLibrary(L);
+    registerWorkerGlobals(L, archive);
+    setConfig(L, start.configText);
+    runScript(L, start.scriptName);
+}
+
+DWORD WINAPI workerThread(void* param)
+{
+    const std::unique_ptr<WorkerStart> start(static_cast<WorkerStart*>(param));
+    const bool oleReady = SUCCEEDED(OleInitialize(nullptr));
+    runWorker(*start);
+    if (oleReady)
+        OleUninitialize();
+    return 0;
+}
+
+} // namespace
+
+bool WorkerScriptHost::startWork(std::wstring scriptName, std::wstring archiveName, std::string configText)
+{
+    // Without the service nothing would wait for the thread, and start-up
+    // would free the resource store under it.
+    if (!NvService::RunableService::running())
+        return false;
+    auto start = std::make_unique<WorkerStart>(
+        WorkerStart{std::move(scriptName), std::move(archiveName), std::move(configText)});
+    UniqueHandle thread(CreateThread(nullptr, 0, workerThread, start.get(), 0, nullptr));
+    if (!thread)
+        return false;
+    start.release();
+    NvService::RunableService::registerThread(thread.release());
+    return true;
+}
+
+void WorkerScriptHost::registerStartWork(lua_State* L)
+{
+    lua_pushcfunction(L, startWorkFunction);
+    lua_setglobal(L, "startWork");
+}

@@ -1,0 +1,396 @@
+// The install worker end to end: the real LG.lua against the real payload
+// archive on a worker thread, talking over the notification bus to a window
+// stand-in, on Wine's real file system and registry.
+
+#include "HeldFile.h"
+#include "PayloadFiles.h"
+#include "ScratchFolder.h"
+#include "WindowStandIn.h"
+
+#include "ChildProcess.h"
+#include "DebugOutputCapture.h"
+#include "ForeignDialog.h"
+#include "MessagePump.h"
+#include "RunableService.h"
+#include "SharedProcessList.h"
+#include "TestSupport.h"
+#include "UiSystem.h"
+#include "Utf8.h"
+#include "WorkerScriptHost.h"
+
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+using NvService::RunableService;
+using TestSupport::pumpUntil;
+using TestSupport::readFileBytes;
+
+namespace {
+
+constexpr DWORD kWorkerTimeoutMs = 120000;
+constexpr int kRetry = 4;
+constexpr int kCancel = 2;
+
+std::wstring withBackslashes(std::wstring path)
+{
+    std::replace(path.begin(), path.end(), L'/', L'\\');
+    return path;
+}
+
+const std::wstring& payloadFolder()
+{
+    static const std::wstring folder = withBackslashes(PAYLOAD_DIR) + L"\\";
+    return folder;
+}
+
+// A string literal as the setup script writes one with %q.
+std::string luaQuoted(const std::string& text)
+{
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\' || c == '\n')
+            quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+std::string configFor(const std::wstring& installPath)
+{
+    return "{installPath=" + luaQuoted(toUtf8(installPath)) + "}";
+}
+
+bool exists(const std::wstring& path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::vector<uint8_t> bytesOf(const std::wstring& path)
+{
+    return readFileBytes(path).value_or(std::vector<uint8_t>{'<', 'n', 'o', 'n', 'e', '>'});
+}
+
+void writeText(const std::wstring& path, const std::string& text)
+{
+    ASSERT_TRUE(TestSupport::writeFileBytes(path, text.data(), text.size())) << toUtf8(path);
+}
+
+std::vector<int> positionsOf(const WindowStandIn& window)
+{
+    std::vector<int> positions;
+    for (const WorkerMessage& message : window.withCode(4))
+        positions.push_back(message.position);
+    return positions;
+}
+
+class WorkerTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(RunableService::start());
+        ASSERT_TRUE(UiSystem::initUi());
+        m_files.add(L"LG.lua", WORKER_SCRIPT);
+        m_files.add(L"program.lz", PROGRAM_ARCHIVE);
+        m_window.emplace();
+        GetCurrentDirectoryW(MAX_PATH, m_savedDirectory);
+    }
+
+    void TearDown() override
+    {
+        RunableService::stop();
+        m_window.reset();
+        UiSystem::shutdownUi();
+        // The worker made the install folder current; let it go.
+        SetCurrentDirectoryW(m_savedDirectory);
+    }
+
+    void answerWith(WindowStandIn::Answer answer) { m_window.emplace(std::move(answer)); }
+
+    // Serves `text` as the script `name`, from a file of the test's own.
+    void serveScript(const std::wstring& name, const std::string& text)
+    {
+        writeText(m_scripts.path() + name, text);
+        m_files.add(name, m_scripts.path() + name);
+    }
+
+    // Starts the worker and waits until it has finished with its script and
+    // its archive.
+    void runWorker(const std::wstring& installPath, const std::wstring& script = L"LG.lua")
+    {
+        m_files.resetCounts();
+        ASSERT_TRUE(WorkerScriptHost::startWork(script, L"program.lz", configFor(installPath)));
+        ASSERT_TRUE(pumpUntil([&] { return m_files.allReleased(); }, kWorkerTimeoutMs));
+    }
+
+    void install() { runWorker(m_target.path()); }
+
+    void expectEveryPayloadFileInstalled()
+    {
+        const std::vector<std::wstring> payload = ScratchFolder::filesUnder(payloadFolder());
+        ASSERT_FALSE(payload.empty());
+        EXPECT_EQ(ScratchFolder::filesUnder(m_target.path()), payload) << "nothing else, no temporary files";
+        for (const std::wstring& name : payload)
+            EXPECT_EQ(bytesOf(m_target.path() + name), bytesOf(payloadFolder() + name)) << toUtf8(name);
+    }
+
+    std::wstring target(const std::wstring& name) const { return m_target.path() + name; }
+    std::wstring payload(const std::wstring& name) const { return payloadFolder() + name; }
+
+    PayloadFiles m_files;
+    ScratchFolder m_scripts{L"vidora worker scripts"};
+    ScratchFolder m_target{L"vidora worker target"};
+    std::optional<WindowStandIn> m_window;
+    wchar_t m_savedDirectory[MAX_PATH] = {};
+};
+
+TEST_F(WorkerTest, InstallsEveryPayloadFileAndReportsEveryStep)
+{
+    install();
+
+    expectEveryPayloadFileInstalled();
+    const std::vector<WorkerMessage>& messages = m_window->messages();
+    ASSERT_GE(messages.size(), 3u);
+    EXPECT_EQ(messages[0].text, "{code=1}");
+    EXPECT_EQ(messages[1].text, "{code=3,range=16}");
+    EXPECT_EQ(messages.back().text, "{code=2}");
+    std::vector<int> expected(16);
+    for (int i = 0; i < 16; ++i)
+        expected[size_t(i)] = i + 1;
+    EXPECT_EQ(positionsOf(*m_window), expected);
+    EXPECT_EQ(messages.size(), 16u + 3u) << "no question was asked";
+    EXPECT_TRUE(std::all_of(messages.begin(), messages.end(), [](const WorkerMessage& m) { return m.wellFormed; }));
+}
+
+TEST_F(WorkerTest, ReplacesAReadOnlyTarget)
+{
+    writeText(target(L"VidoraUI.exe"), "earlier version");
+    ASSERT_TRUE(SetFileAttributesW(target(L"VidoraUI.exe").c_str(), FILE_ATTRIBUTE_READONLY));
+
+    install();
+
+    EXPECT_EQ(bytesOf(target(L"VidoraUI.exe")), bytesOf(payload(L"VidoraUI.exe")));
+    EXPECT_FALSE(GetFileAttributesW(target(L"VidoraUI.exe").c_str()) & FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(m_window->messages().back().text, "{code=2}");
+}
+
+// Cancel after one retry: the earlier file stays as it was, nothing after it
+// is written and no temporary file is left behind.
+TEST_F(WorkerTest, AHeldTargetIsRetriedOnRetryAndStopsTheWorkerOnCancel)
+{
+    writeText(target(L"Vidora.ax"), "earlier version");
+    HeldFile holder(target(L"Vidora.ax"));
+    ASSERT_TRUE(holder.held());
+    int questions = 0;
+    answerWith([&](const WorkerMessage& message) { return message.code == 5 && ++questions == 2 ? kCancel : kRetry; });
+
+    install();
+
+    const std::vector<WorkerMessage> failed = m_window->withCode(5);
+    ASSERT_EQ(failed.size(), 2u);
+    EXPECT_EQ(failed[0].file, toUtf8(target(L"Vidora.ax")));
+    EXPECT_EQ(failed[1].file, failed[0].file);
+    EXPECT_EQ(m_window->messages().back().code, 5) << "nothing after cancel";
+    holder.release();
+    const std::string earlier = "earlier version";
+    EXPECT_EQ(bytesOf(target(L"Vidora.ax")), std::vector<uint8_t>(earlier.begin(), earlier.end()));
+    EXPECT_EQ(ScratchFolder::filesUnder(m_target.path()),
+              (std::vector<std::wstring>{L"NorvikAlphaBlend.dll", L"Vidora.ax", L"unins000.exe"}));
+}
+
+TEST_F(WorkerTest, ARetryAfterTheHolderLetGoWritesTheFileAndGoesOn)
+{
+    writeText(target(L"Vidora.ax"), "earlier version");
+    HeldFile holder(target(L"Vidora.ax"));
+    ASSERT_TRUE(holder.held());
+    answerWith([&](const WorkerMessage& message) {
+        if (message.code != 5)
+            return 1;
+        holder.release();
+        return kRetry;
+    });
+
+    install();
+
+    EXPECT_EQ(m_window->withCode(5).size(), 1u);
+    EXPECT_EQ(m_window->messages().back().text, "{code=2}");
+    expectEveryPayloadFileInstalled();
+}
+
+// With no window listening every answer is 0: the worker stops at its first
+// question instead of retrying for ever.
+TEST_F(WorkerTest, WithNoWindowListeningTheWorkerStopsAtItsNextQuestion)
+{
+    m_window.reset();
+    writeText(target(L"Vidora.ax"), "earlier version");
+    HeldFile holder(target(L"Vidora.ax"));
+    ASSERT_TRUE(holder.held());
+
+    install();
+
+    holder.release();
+    EXPECT_TRUE(exists(target(L"NorvikAlphaBlend.dll")));
+    EXPECT_FALSE(exists(target(L"VidoraUI.exe")));
+    EXPECT_EQ(ScratchFolder::filesUnder(m_target.path()).size(), 3u);
+}
+
+// Stopping the service while the worker runs: its later messages are not
+// waited for, and stop returns only once the worker has finished.
+TEST_F(WorkerTest, StopWaitsForARunningWorker)
+{
+    m_files.resetCounts();
+    ASSERT_TRUE(WorkerScriptHost::startWork(L"LG.lua", L"program.lz", configFor(m_target.path())));
+    ASSERT_TRUE(pumpUntil([&] { return positionsOf(*m_window).size() >= 4; }, kWorkerTimeoutMs));
+
+    RunableService::stop();
+
+    EXPECT_TRUE(m_files.allReleased());
+    EXPECT_EQ(bytesOf(target(L"vddumper.dll")), bytesOf(payload(L"vddumper.dll")));
+    EXPECT_FALSE(WorkerScriptHost::startWork(L"LG.lua", L"program.lz", configFor(m_target.path())))
+        << "no worker without the service";
+}
+
+TEST_F(WorkerTest, ARunningProductIsReportedAndCancelStopsTheWorker)
+{
+    const std::wstring program = payload(L"VidoraUI.exe");
+    ChildProcess product;
+    ASSERT_TRUE(product.start(program));
+    std::wstring listed;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            wchar_t list[SharedProcessList::kUnits] = {};
+            listed = readRunningProcessList(list) ? std::wstring(runningProcessText(list)) : std::wstring();
+            return listed.find(L".exe;") != std::wstring::npos;
+        },
+        20000));
+    answerWith([](const WorkerMessage& message) { return message.code == 10 ? kCancel : 1; });
+
+    install();
+
+    const std::vector<WorkerMessage> asked = m_window->withCode(10);
+    ASSERT_EQ(asked.size(), 1u);
+    std::wstring expected = listed;
+    for (size_t at = expected.find(L';'); at != std::wstring::npos; at = expected.find(L';', at))
+        expected.replace(at, 1, L"\r\n");
+    EXPECT_EQ(asked[0].file, toUtf8(expected));
+    EXPECT_NE(toWide(asked[0].file).find(L"VidoraUI.exe\r\n"), std::wstring::npos);
+    EXPECT_EQ(m_window->messages().back().code, 10);
+    EXPECT_TRUE(ScratchFolder::filesUnder(m_target.path()).empty());
+    EXPECT_FALSE(product.waitForExit(0)) << "cancel leaves the product running";
+}
+
+// The data of versions before 4.0.0.87 is removed after an install; the
+// caches always are.
+TEST_F(WorkerTest, OldDataIsRemovedOnlyForVersionsBefore4_0_0_87)
+{
+    wchar_t appData[MAX_PATH] = {};
+    ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, appData, CSIDL_APPDATA, TRUE));
+    const std::wstring data = std::wstring(appData) + L"\\Vidora\\";
+    const std::vector<std::wstring> oldData = {L"settings\\effect.json", L"user", L"effect", L"sound"};
+    const wchar_t* const versionKey = L"Software\\NorvikVidora";
+    struct Case {
+        std::optional<std::wstring> version;
+        bool removed;
+    };
+    const Case cases[] = {
+        {L"4.0.0.9", true},    {L"3.9.1.200", true}, {L"4.0.0.87", false},
+        {L"4.0.0.100", false}, {L"10.0.0.1", false}, {std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        const std::string label = c.version ? toUtf8(*c.version) : "no version";
+        for (const wchar_t* folder : {L"", L"settings", L"user", L"effect", L"sound", L"codecs"})
+            CreateDirectoryW((data + folder).c_str(), nullptr);
+        writeText(data + L"settings\\effect.json", "{}");
+        writeText(data + L"user\\profile.json", "{}");
+        writeText(data + L"codecs\\cache.bin", "cache");
+        if (c.version)
+            ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, versionKey, L"Version", REG_SZ, c.version->c_str(),
+                                      DWORD((c.version->size() + 1) * sizeof(wchar_t))),
+                      ERROR_SUCCESS);
+        else
+            RegDeleteKeyValueW(HKEY_CURRENT_USER, versionKey, L"Version");
+
+        answerWith(nullptr);
+        install();
+
+        EXPECT_EQ(m_window->messages().back().text, "{code=2}") << label;
+        for (const std::wstring& item : oldData)
+            EXPECT_EQ(exists(data + item), !c.removed) << label << ": " << toUtf8(item);
+        EXPECT_FALSE(exists(data + L"codecs")) << label;
+    }
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, versionKey, L"Version");
+    DeleteFileW((data + L"settings\\effect.json").c_str());
+    for (const wchar_t* folder : {L"user", L"effect", L"sound"})
+        ScratchFolder::removeTree(data + folder);
+}
+
+// Brackets and a trailing backslash reach config and every message as they
+// are; so do quotation marks, which no folder name can hold, so the worker
+// reports that it cannot create the folder.
+TEST_F(WorkerTest, InstallPathsArriveUnchangedInConfigAndMessages)
+{
+    serveScript(L"probe.lua", "notifyMessage(string.format('{code=1,text=%q}', config.installPath))");
+    const std::wstring bracketed = m_target.path() + L"[x64] (beta)\\";
+    const std::wstring quoted = m_target.path() + L"say \"hi\"\\";
+    for (const std::wstring& path : {bracketed, quoted}) {
+        answerWith(nullptr);
+        const DebugOutputCapture debugger;
+        runWorker(path, L"probe.lua");
+        ASSERT_EQ(m_window->messages().size(), 1u);
+        EXPECT_EQ(m_window->messages()[0].progressText, toUtf8(path));
+        EXPECT_NE(debugger.text().find(toWide("config = " + configFor(path)) + L"\n"), std::wstring::npos);
+    }
+
+    // A folder where a file belongs makes that file fail.
+    ASSERT_TRUE(CreateDirectoryW(bracketed.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW((bracketed + L"Vidora.ax").c_str(), nullptr));
+    answerWith([](const WorkerMessage& message) { return message.code == 5 ? kCancel : 1; });
+    runWorker(bracketed);
+    const std::vector<WorkerMessage> failed = m_window->withCode(5);
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].file, toUtf8(bracketed + L"Vidora.ax"));
+
+    answerWith(nullptr);
+    runWorker(quoted);
+    const std::vector<WorkerMessage> errors = m_window->withCode(6);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].error, toUtf8(L"创建文件夹" + quoted + L"失败"));
+}
+
+TEST_F(WorkerTest, AScriptErrorIsShownUnderErrorWithNoOwner)
+{
+    serveScript(L"broken.lua", "error('payload damaged', 0)");
+    m_files.resetCounts();
+    ASSERT_TRUE(WorkerScriptHost::startWork(L"broken.lua", L"program.lz", configFor(m_target.path())));
+
+    // The box belongs to the worker thread, so it is found like another program's.
+    const std::optional<ForeignDialog> box = ForeignDialog::waitFor(GetCurrentProcess(), 20000);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->caption(), L"错误");
+    EXPECT_FALSE(box->hasOwner());
+    EXPECT_EQ(box->text(), L"payload damaged");
+    EXPECT_TRUE(box->press(IDOK));
+    EXPECT_TRUE(pumpUntil([&] { return m_files.allReleased(); }, kWorkerTimeoutMs));
+}
+
+TEST_F(WorkerTest, ExtractFileFailsForMissingEntriesAndFolders)
+{
+    serveScript(L"probe.lua",
+                "local a = extractFile('no such entry', config.installPath .. 'x')\n"
+                "local b = extractFile('Vidora.ax', config.installPath .. 'missing\\\\Vidora.ax')\n"
+                "local c = extractFile('Resource\\\\splash\\\\default', config.installPath .. 'default')\n"
+                "notifyMessage(string.format('{code=1,text=%q}', tostring(a) .. tostring(b) .. tostring(c)))");
+    runWorker(m_target.path(), L"probe.lua");
+    ASSERT_EQ(m_window->messages().size(), 1u);
+    EXPECT_EQ(m_window->messages()[0].progressText, "falsefalsetrue");
+    EXPECT_EQ(ScratchFolder::filesUnder(m_target.path()), std::vector<std::wstring>{L"default"});
+    EXPECT_EQ(bytesOf(target(L"default")), bytesOf(payload(L"Resource\\splash\\default")));
+}
+
+} // namespace
