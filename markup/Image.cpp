@@ -1,0 +1,166 @@
+#include "Image.h"
+
+#include "DibSection.h"
+#include "UiSystem.h"
+
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#include <stb_image.h>
+
+#include <climits>
+
+namespace {
+
+// First byte of an entry whose decoded pixels stay with the image.
+constexpr uint8_t kMarkedEntry = 0x01;
+
+int extentOf(const RECT& rect, bool horizontal)
+{
+    return horizontal ? rect.right - rect.left : rect.bottom - rect.top;
+}
+
+bool hasArea(const RECT& rect)
+{
+    return extentOf(rect, true) > 0 && extentOf(rect, false) > 0;
+}
+
+uint32_t premultipliedPixel(const uint8_t* rgba, bool& hasAlpha)
+{
+    uint32_t r = rgba[0];
+    uint32_t g = rgba[1];
+    uint32_t b = rgba[2];
+    const uint32_t a = rgba[3];
+    if (a < 255) {
+        hasAlpha = true;
+        r = r * a / 255;
+        g = g * a / 255;
+        b = b * a / 255;
+    }
+    return a << 24 | r << 16 | g << 8 | b;
+}
+
+} // namespace
+
+void Image::PixelsDeleter::operator()(uint8_t* pixels) const
+{
+    stbi_image_free(pixels);
+}
+
+Image::~Image()
+{
+    m_source.deselect(bitmap());
+}
+
+bool Image::decode(const uint8_t* bytes, size_t size)
+{
+    const bool keepPixels = size > 0 && bytes[0] == kMarkedEntry;
+    if (keepPixels) {
+        ++bytes;
+        --size;
+    }
+    if (size == 0 || size > INT_MAX)
+        return false;
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    std::unique_ptr<uint8_t, PixelsDeleter> rgba(stbi_load_from_memory(bytes, int(size), &width, &height, &channels, 4));
+    if (!rgba)
+        return false;
+    m_width = width;
+    m_height = height;
+    if (!createBitmap(rgba.get()))
+        return false;
+    if (keepPixels)
+        m_pixels = std::move(rgba);
+    return true;
+}
+
+bool Image::createBitmap(const uint8_t* rgba)
+{
+    uint32_t* out = nullptr;
+    m_bitmap = DibSection::create(m_width, m_height, out);
+    if (!m_bitmap)
+        return false;
+    const size_t pixelCount = size_t(m_width) * size_t(m_height);
+    for (size_t i = 0; i < pixelCount; ++i)
+        out[i] = premultipliedPixel(rgba + i * 4, m_hasAlpha);
+    return true;
+}
+
+void Image::drawRegion(HDC hdc, int x, int y, int width, int height, int sourceY, int sourceWidth, int sourceHeight) const
+{
+    HDC source = m_bitmap ? m_source.select(bitmap()) : nullptr;
+    if (source)
+        blit(hdc, source, {x, y, x + width, y + height}, {0, sourceY, sourceWidth, sourceY + sourceHeight}, true);
+}
+
+void Image::draw(HDC hdc, int x, int y) const
+{
+    drawRegion(hdc, x, y, m_width, m_height, 0, m_width, m_height);
+}
+
+void Image::drawStretched(HDC hdc, const RECT& rect) const
+{
+    drawRegion(hdc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, 0, m_width, m_height);
+}
+
+void Image::drawNineGrid(HDC hdc, const RECT& rect, const RECT& borders) const
+{
+    HDC source = m_bitmap ? m_source.select(bitmap()) : nullptr;
+    if (!source)
+        return;
+    const LONG L = rect.left, T = rect.top, R = rect.right, B = rect.bottom;
+    const LONG gl = borders.left, gt = borders.top, gr = borders.right, gb = borders.bottom;
+    const LONG W = m_width, H = m_height;
+    struct Piece {
+        RECT destination;
+        RECT source;
+        bool scaled;
+    };
+    // Centre first, then clockwise from the top-left corner.
+    const Piece pieces[] = {
+        {{L + gl, T + gt, R - gr, B - gb}, {gl, gt, W - gr, H - gb}, true},
+        {{L, T, L + gl, T + gt}, {0, 0, gl, gt}, false},
+        {{L + gl, T, R - gr, T + gt}, {gl, 0, W - gr, gt}, true},
+        {{R - gr, T, R, T + gt}, {W - gr, 0, W, gt}, false},
+        {{R - gr, T + gt, R, B - gb}, {W - gr, gt, W, H - gb}, true},
+        {{R - gr, B - gb, R, B}, {W - gr, H - gb, W, H}, false},
+        {{L + gl, B - gb, R - gr, B}, {gl, H - gb, W - gr, H}, true},
+        {{L, B - gb, L + gl, B}, {0, H - gb, gl, H}, false},
+        {{L, T + gt, L + gl, B - gb}, {0, gt, gl, H - gb}, true},
+    };
+    for (const Piece& piece : pieces)
+        blit(hdc, source, piece.destination, piece.source, piece.scaled);
+}
+
+void Image::blit(HDC hdc, HDC source, const RECT& destination, const RECT& sourceRect, bool scaled) const
+{
+    // A negative extent would mirror, and a source outside the bitmap reads
+    // pixels the picture does not have.
+    if (!hasArea(destination) || !hasArea(sourceRect) || sourceRect.left < 0 || sourceRect.top < 0
+        || sourceRect.right > m_width || sourceRect.bottom > m_height)
+        return;
+    const int dx = destination.left, dy = destination.top;
+    const int dw = extentOf(destination, true), dh = extentOf(destination, false);
+    const int sx = sourceRect.left, sy = sourceRect.top;
+    const int sw = extentOf(sourceRect, true), sh = extentOf(sourceRect, false);
+    if (m_hasAlpha) {
+        // Without AlphaBlend a translucent layer is left out rather than
+        // drawn opaque over what lies below.
+        if (UiSystem::AlphaBlendFunction alphaBlend = UiSystem::alphaBlend())
+            alphaBlend(hdc, dx, dy, dw, dh, source, sx, sy, sw, sh, BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA});
+        return;
+    }
+    if (!scaled) {
+        BitBlt(hdc, dx, dy, dw, dh, source, sx, sy, SRCCOPY);
+        return;
+    }
+    if (dw >= sw && dh >= sh) {
+        StretchBlt(hdc, dx, dy, dw, dh, source, sx, sy, sw, sh, SRCCOPY);
+        return;
+    }
+    // The default mode merges the dropped pixels into black when shrinking.
+    const int previousMode = SetStretchBltMode(hdc, COLORONCOLOR);
+    StretchBlt(hdc, dx, dy, dw, dh, source, sx, sy, sw, sh, SRCCOPY);
+    SetStretchBltMode(hdc, previousMode);
+}
