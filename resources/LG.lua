@@ -22,7 +22,7 @@ local operations = {
 local EXTRACT = 1
 local range = #operations + 3
 local firstKeptVersion = "4.0.0.87"
-local SEE_MASK_NOCLOSEPROCESS_AND_NOASYNC = 64 + 1024
+local WAIT_WITHOUT_UI = 64 + 1024 -- SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI
 
 local installPath = config.installPath
 local dataFolder = getAppDataFolder() .. "\\Vidora\\"
@@ -53,7 +53,7 @@ local function fail(text)
 end
 
 local function regsvr32(arguments)
-    shellExecuteEx("regsvr32", arguments, "open", 0, SEE_MASK_NOCLOSEPROCESS_AND_NOASYNC)
+    shellExecuteEx("regsvr32", arguments, "open", 0, WAIT_WITHOUT_UI)
 end
 
 -- The parts of a dotted version as numbers; nil when a part is not a number.
@@ -86,7 +86,7 @@ end
 
 local function closeRunningPrograms()
     local running = getRunningProcess()
-    if not running or running == "" then
+    if not running then
         return true
     end
     local list = running:gsub(";", "\r\n")

@@ -3,6 +3,7 @@
 // stand-in) against decoding the same entries with liblzma into memory.
 
 #include "BenchSupport.h"
+#include "FilterRegistration.h"
 #include "LzmaStream.h"
 #include "MessagePump.h"
 #include "PackedArchive.h"
@@ -37,18 +38,6 @@ int answer(const WorkerMessage& message)
     return message.code == 5 || message.code == 10 || message.code == 6 ? 2 : 1;
 }
 
-// A string literal as the setup script writes one.
-std::string quoted(const std::string& text)
-{
-    std::string literal = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\')
-            literal += '\\';
-        literal += c;
-    }
-    return literal + "\"";
-}
-
 } // namespace
 
 int main()
@@ -80,7 +69,7 @@ int main()
         return 1;
     }
     const ScratchFolder target(L"vidora worker bench");
-    const std::string config = "{installPath=" + quoted(toUtf8(target.path())) + "}";
+    const std::string config = "{installPath=" + WorkerMessage::quoted(toUtf8(target.path())) + "}";
     bool allOk = true;
     auto install = [&] {
         const WindowStandIn window(answer);
@@ -98,6 +87,7 @@ int main()
     const BenchSupport::Pair t = BenchSupport::alternate(3, install, decodeRaw);
     NvService::RunableService::stop();
     UiSystem::shutdownUi();
+    FilterRegistration::unregister(target.path() + L"Vidora.ax");
     if (!allOk) {
         std::fprintf(stderr, "worker_bench: a run did not finish its install\n");
         return 1;

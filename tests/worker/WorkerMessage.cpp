@@ -52,3 +52,14 @@ WorkerMessage WorkerMessage::parse(std::string text)
     message.error = stringField(L, "error");
     return message;
 }
+
+std::string WorkerMessage::quoted(const std::string& text)
+{
+    std::string literal = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\' || c == '\n')
+            literal += '\\';
+        literal += c;
+    }
+    return literal + "\"";
+}

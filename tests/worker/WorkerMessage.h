@@ -15,4 +15,7 @@ struct WorkerMessage {
     std::string error;
 
     static WorkerMessage parse(std::string text);
+    // A string literal as the scripts write one with %q (for the characters
+    // that paths hold).
+    static std::string quoted(const std::string& text);
 };

@@ -2,6 +2,7 @@
 // archive on a worker thread, talking over the notification bus to a window
 // stand-in, on Wine's real file system and registry.
 
+#include "FilterRegistration.h"
 #include "HeldFile.h"
 #include "PayloadFiles.h"
 #include "ScratchFolder.h"
@@ -50,21 +51,9 @@ const std::wstring& payloadFolder()
     return folder;
 }
 
-// A string literal as the setup script writes one with %q.
-std::string luaQuoted(const std::string& text)
-{
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\' || c == '\n')
-            quoted += '\\';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
 std::string configFor(const std::wstring& installPath)
 {
-    return "{installPath=" + luaQuoted(toUtf8(installPath)) + "}";
+    return "{installPath=" + WorkerMessage::quoted(toUtf8(installPath)) + "}";
 }
 
 bool exists(const std::wstring& path)
@@ -109,6 +98,8 @@ protected:
         UiSystem::shutdownUi();
         // The worker made the install folder current; let it go.
         SetCurrentDirectoryW(m_savedDirectory);
+        if (exists(target(L"Vidora.ax")))
+            FilterRegistration::unregister(target(L"Vidora.ax"));
     }
 
     void answerWith(WindowStandIn::Answer answer) { m_window.emplace(std::move(answer)); }
@@ -166,6 +157,7 @@ TEST_F(WorkerTest, InstallsEveryPayloadFileAndReportsEveryStep)
     EXPECT_EQ(positionsOf(*m_window), expected);
     EXPECT_EQ(messages.size(), 16u + 3u) << "no question was asked";
     EXPECT_TRUE(std::all_of(messages.begin(), messages.end(), [](const WorkerMessage& m) { return m.wellFormed; }));
+    EXPECT_EQ(FilterRegistration::registeredModule(), target(L"Vidora.ax"));
 }
 
 TEST_F(WorkerTest, ReplacesAReadOnlyTarget)
