@@ -137,7 +137,10 @@ TEST_F(ImageTest, TranslucentImagesAreBlendedOverWhatLiesBelow)
 
 TEST_F(ImageTest, ShrinkingKeepsColoursAndTheCallersStretchMode)
 {
-    const auto image = decoded(2, 2, {kRed, kBlue, kRed, kBlue});
+    std::vector<Rgba> stripes;
+    for (int i = 0; i < 16; ++i)
+        stripes.push_back(i % 2 ? kBlue : kRed);
+    const auto image = decoded(4, 4, stripes);
     DrawingTarget target(1, 1, kBackground);
     SetStretchBltMode(target.dc(), BLACKONWHITE);
     image->drawStretched(target.dc(), {0, 0, 1, 1});
