@@ -1,0 +1,41 @@
+#pragma once
+// Element name -> control class and style type name -> style class, both
+// case-sensitive. Filled once when the markup system starts; elements whose
+// control class does not exist yet create its nearest base (a Control or a
+// Panel), so every element name already builds a node of the right kind for
+// layout.
+
+#include "Creator.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class Control;
+class Style;
+
+class CreatorRegistry {
+public:
+    CreatorRegistry();
+    ~CreatorRegistry();
+    CreatorRegistry(const CreatorRegistry&) = delete;
+    CreatorRegistry& operator=(const CreatorRegistry&) = delete;
+
+    // Null for an element name without a creator.
+    std::unique_ptr<Control> createControl(std::wstring_view elementName) const;
+    // A plain Style for a type name without a creator.
+    std::unique_ptr<Style> createStyle(std::wstring_view typeName) const;
+
+    // Replaces the creator of `elementName` (or adds one).
+    void registerControl(std::wstring_view elementName, std::unique_ptr<duiFactory::Creator<Control>> creator);
+
+private:
+    template <typename X>
+    void addControl(std::wstring_view elementName);
+    template <typename X>
+    void addStyle(std::wstring_view typeName);
+
+    std::map<std::wstring, std::unique_ptr<duiFactory::Creator<Control>>, std::less<>> m_controls;
+    std::map<std::wstring, std::unique_ptr<duiFactory::Creator<Style>>, std::less<>> m_styles;
+};

@@ -1,0 +1,115 @@
+#include "LayoutLoader.h"
+
+#include "ContentHolder.h"
+#include "CreatorRegistry.h"
+#include "SetterTable.h"
+#include "XmlDocument.h"
+
+#include "Control.h"
+#include "Panel.h"
+
+namespace {
+
+using Node = XmlDocument::Node;
+
+class TreeBuilder {
+public:
+    TreeBuilder(const XmlDocument& document, const SetterTable& setters, const CreatorRegistry& creators)
+        : m_document(document), m_setters(setters), m_creators(creators)
+    {
+    }
+
+    std::unique_ptr<Control> build(const Node& element) const
+    {
+        const std::wstring_view name = m_document.nameOf(element);
+        std::unique_ptr<Control> control = m_creators.createControl(name);
+        if (!control)
+            return nullptr;
+        applyAttributes(*control, element);
+        if (name == L"TabItem")
+            buildContent(*control, element);
+        else
+            buildChildren(*control, element);
+        return control;
+    }
+
+private:
+    void applyAttributes(Control& control, const Node& element) const
+    {
+        for (auto* attribute = element.first_attribute(); attribute; attribute = attribute->next_attribute())
+            m_setters.setControlAttribute(control, m_document.nameOf(*attribute),
+                                          m_document.valueOf(*attribute));
+    }
+
+    // A tab item's first element is its content, never a child; the rest is
+    // not built.
+    void buildContent(Control& item, const Node& element) const
+    {
+        auto* holder = dynamic_cast<ContentHolder*>(&item);
+        const Node* first = XmlDocument::firstElement(&element);
+        if (!holder || !first)
+            return;
+        if (std::unique_ptr<Control> content = build(*first))
+            holder->setContent(std::move(content));
+    }
+
+    // Only panels hold children; under any other control they are not built.
+    void buildChildren(Control& control, const Node& element) const
+    {
+        auto* panel = dynamic_cast<Panel*>(&control);
+        if (!panel)
+            return;
+        for (const Node* child = XmlDocument::firstElement(&element); child; child = XmlDocument::nextElement(child))
+            if (std::unique_ptr<Control> built = build(*child))
+                panel->addChild(std::move(built));
+    }
+
+    const XmlDocument& m_document;
+    const SetterTable& m_setters;
+    const CreatorRegistry& m_creators;
+};
+
+} // namespace
+
+void LayoutLoader::ArchiveReleaser::operator()(uint8_t* buffer) const
+{
+    if (activeFileSystem)
+        activeFileSystem->release(buffer);
+}
+
+LayoutLoader::~LayoutLoader() = default;
+
+bool LayoutLoader::load(std::wstring_view resourceName)
+{
+    release();
+    if (!activeFileSystem)
+        return false;
+    size_t size = 0;
+    m_archiveBuffer.reset(activeFileSystem->read(resourceName, &size));
+    if (!m_archiveBuffer)
+        return false;
+    m_archive = PackedArchive::open(m_archiveBuffer.get(), size);
+    return true;
+}
+
+void LayoutLoader::release()
+{
+    m_archive = PackedArchive();
+    m_archiveBuffer.reset();
+}
+
+std::unique_ptr<Control> LayoutLoader::loadLayout(std::wstring_view fileName) const
+{
+    size_t size = 0;
+    MallocBuffer bytes(m_archive.extract(fileName, &size));
+    if (!bytes)
+        return nullptr;
+    return build(bytes.get(), size, fileName);
+}
+
+std::unique_ptr<Control> LayoutLoader::build(const uint8_t* bytes, size_t size, std::wstring_view fileName) const
+{
+    const XmlDocument document(bytes, size, fileName);
+    const Node* root = document.root();
+    return root ? TreeBuilder(document, m_setters, m_creators).build(*root) : nullptr;
+}

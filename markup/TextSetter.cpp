@@ -1,0 +1,12 @@
+#include "TextSetter.h"
+
+#include "Object.h"
+
+namespace duiField {
+
+void TextSetter::set(Object& target, std::wstring_view value) const
+{
+    target.setTextAttr(key(), value);
+}
+
+} // namespace duiField
