@@ -1,0 +1,30 @@
+#pragma once
+// The named fonts of the fonts file ("Default", "Default.Bold", ...). Each
+// record starts from the stock GUI font and sets face, pixel height, weight
+// and underline; the table owns one font handle per name.
+
+#include "UniqueHandle.h"
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+class FontTable {
+public:
+    // Replaces the table by the records of a fonts file (UTF-8, no
+    // terminator). A malformed file leaves the table empty and names
+    // `fileName`, line and column on the debugger output.
+    void load(const uint8_t* bytes, size_t size, std::wstring_view fileName);
+    void clear() { m_fonts.clear(); }
+
+    // Null for a name the file does not define; there is no fallback.
+    HFONT find(std::wstring_view name) const;
+    bool empty() const { return m_fonts.empty(); }
+
+private:
+    std::map<std::wstring, UniqueGdiObject, std::less<>> m_fonts;
+};
