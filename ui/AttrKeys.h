@@ -17,4 +17,6 @@ public:
     static inline const AttrKey id = AttrKey::intern(L"id");
     static inline const AttrKey style = AttrKey::intern(L"style");
     static inline const AttrKey initSize = AttrKey::intern(L"initSize");
+    static inline const AttrKey roundCorner = AttrKey::intern(L"roundCorner");
+    static inline const AttrKey tooltip = AttrKey::intern(L"tooltip");
 };

@@ -1,8 +1,10 @@
 #pragma once
-// The script host's side of controls that scripts know (ScriptBound): it
-// hears once of each such control's destruction, to drop its script object.
+// The script host's side of controls and windows that scripts know: it hears
+// once of each ScriptBound control's destruction and of each window's, to
+// drop their script objects, timers and subscriptions.
 
 class Control;
+class WindowImpl;
 
 class IScriptControlBinding {
 public:
@@ -10,4 +12,6 @@ public:
 
     // Called from the control's destructor: use only the address.
     virtual void removeControl(const Control* control) = 0;
+    // Called while `window` handles WM_DESTROY, its tree already detached.
+    virtual void removeWindow(WindowImpl&) {}
 };

@@ -1,0 +1,125 @@
+// Script windows and their click-through shadow frame, with the installer's
+// own layouts and skin.
+
+#include "WindowFixture.h"
+
+#include "EventId.h"
+#include "LoaderFileSystem.h"
+#include "LoaderPreviewPng.h"
+#include "MarkupSystem.h"
+#include "OffscreenSurface.h"
+#include "ProxyWindow.h"
+#include "ShadowedWindow.h"
+#include "TestSupport.h"
+
+#include <string>
+
+namespace {
+
+class ShadowedWindowTest : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        ASSERT_TRUE(MarkupSystem::init());
+        files.map(L"style.lz", std::wstring(PACKED_DIR) + L"/style.lz");
+        files.map(L"frame.lz", std::wstring(PACKED_DIR) + L"/frame.lz");
+        ASSERT_TRUE(MarkupSystem::instance()->loadStyles(L"style.lz"));
+        ASSERT_TRUE(MarkupSystem::instance()->loadLayouts(L"frame.lz"));
+    }
+    void TearDown() override
+    {
+        closeWindows();
+        MarkupSystem::shutdown();
+        WindowFixture::TearDown();
+    }
+
+    ShadowedWindow* openMainFrame(POINT at, bool show)
+    {
+        return open(std::make_unique<ShadowedWindow>(L"mainframe.xml"), nullptr, at, show);
+    }
+
+    LoaderFileSystem files;
+};
+
+RECT windowRectOf(HWND window)
+{
+    RECT area{};
+    GetWindowRect(window, &area);
+    return area;
+}
+
+TEST_F(ShadowedWindowTest, FrameSurroundsTheWindowAndFollowsMovesShowsAndHides)
+{
+    ShadowedWindow* window = openMainFrame({100, 100}, false);
+    ASSERT_TRUE(window);
+    ProxyWindow* proxy = window->proxy();
+    ASSERT_TRUE(proxy);
+    const HWND frame = proxy->hwnd();
+    EXPECT_EQ(windowRectOf(window->hwnd()), (RECT{100, 100, 745, 500})) << "645 by 400 from the layout";
+    EXPECT_EQ(windowRectOf(frame), (RECT{80, 86, 761, 521})) << "681 by 435 at (80, 86)";
+    EXPECT_EQ(GetWindow(frame, GW_OWNER), window->hwnd());
+    const LONG exStyle = GetWindowLongW(frame, GWL_EXSTYLE);
+    EXPECT_EQ(exStyle & (WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW),
+              WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW);
+    EXPECT_FALSE(IsWindowVisible(frame));
+
+    ASSERT_TRUE(bringToFront(window->hwnd()));
+    EXPECT_TRUE(IsWindowVisible(frame));
+    EXPECT_EQ(GetForegroundWindow(), window->hwnd()) << "the frame does not take the activation";
+
+    SetWindowPos(window->hwnd(), nullptr, 200, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(windowRectOf(frame), (RECT{180, 136, 861, 571}));
+    SetWindowPos(window->hwnd(), nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(windowRectOf(frame), (RECT{180, 136, 516, 371}));
+
+    ShowWindow(window->hwnd(), SW_HIDE);
+    EXPECT_FALSE(IsWindowVisible(frame));
+    DestroyWindow(window->hwnd());
+    EXPECT_FALSE(IsWindow(frame)) << "the frame goes with its window";
+}
+
+TEST_F(ShadowedWindowTest, ClicksOnTheFrameReachTheWindowBelow)
+{
+    auto belowRoot = makeRoot(200, 200);
+    events.watch(*belowRoot, "below", {EventId::LButtonDown});
+    WindowImpl* below = open(std::make_unique<WindowImpl>(), std::move(belowRoot), {20, 20});
+    ASSERT_TRUE(below);
+    ShadowedWindow* window = openMainFrame({100, 100}, true);
+    ASSERT_TRUE(window && window->proxy());
+    RealInput::click({90, 150});
+    EXPECT_TRUE(events.waitFor("below LButtonDown bubble"));
+}
+
+TEST_F(ShadowedWindowTest, ScreenshotShowsTheSetupWindowInItsShadow)
+{
+    const RECT area{40, 40, 800, 560};
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    // A white desk, so that the shadow has something to darken.
+    UniqueWindow desk(CreateWindowExW(0, L"Static", nullptr, WS_POPUP | WS_VISIBLE | SS_WHITERECT, area.left,
+                                      area.top, width, height, nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(desk);
+    ShadowedWindow* window = openMainFrame({100, 100}, true);
+    ASSERT_TRUE(window && window->proxy());
+    OffscreenSurface shot;
+    ASSERT_TRUE(shot.ensure(width, height));
+    const HDC screen = GetDC(nullptr);
+    const COLORREF white = RGB(255, 255, 255);
+    // Drawn: the page inside the window, the shadow on the desk beside it.
+    ASSERT_TRUE(TestSupport::pumpUntil([&] {
+        return GetPixel(screen, 110, 110) != white && GetPixel(screen, 95, 300) != white &&
+               GetPixel(screen, 60, 60) == white;
+    }));
+    BitBlt(shot.dc(), 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+    GdiFlush();
+    for (int i = 0; i < width * height; ++i)
+        shot.pixels()[i] |= 0xFF000000u;
+    const std::vector<uint8_t> png = LoaderPreviewPng::encode(width, height, shot.pixels());
+    CreateDirectoryW(WINDOW_OUTPUT_DIR, nullptr);
+    EXPECT_TRUE(TestSupport::writeFileBytes(std::wstring(WINDOW_OUTPUT_DIR) + L"/shadowed_mainframe.png", png.data(),
+                                            png.size()));
+}
+
+} // namespace

@@ -1,0 +1,110 @@
+#pragma once
+// Fixture: the UI system with a colour-filling style painter, control trees
+// built in code and placed at exact pixels, and real windows shown on the
+// display. Windows still open at the end are destroyed before the system.
+
+#include "AttrKeys.h"
+#include "Control.h"
+#include "EnumWords.h"
+#include "EventRecorder.h"
+#include "FillPainter.h"
+#include "Grid.h"
+#include "../ui/Geometry.h"
+#include "MessagePump.h"
+#include "RealInput.h"
+#include "UiSystem.h"
+#include "WindowImpl.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+class WindowFixture : public ::testing::Test {
+protected:
+    static constexpr POINT kAway{5, 5};
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(UiSystem::initUi());
+        UiSystem::setStylePainter(&painter);
+        // Every test starts with the mouse away from its windows.
+        ASSERT_TRUE(RealInput::moveTo(kAway));
+    }
+    void TearDown() override
+    {
+        closeWindows();
+        UiSystem::shutdownUi();
+    }
+
+    void closeWindows()
+    {
+        for (HWND window : m_windows)
+            if (IsWindow(window))
+                DestroyWindow(window);
+        m_windows.clear();
+    }
+
+    // A root of `width` by `height` filled with `style`.
+    static std::unique_ptr<Grid> makeRoot(int width, int height, const wchar_t* style = L"#ffffff")
+    {
+        auto root = std::make_unique<Grid>();
+        root->setSizeAttr(AttrKeys::initSize, width, height);
+        root->setTextAttr(AttrKeys::style, style);
+        return root;
+    }
+
+    // Adds a child at `area` (the parent's space) and returns it.
+    template <typename Child = Control>
+    static Child& place(Panel& parent, const RECT& area, const wchar_t* style = nullptr)
+    {
+        auto child = std::make_unique<Child>();
+        child->setRectAttr(AttrKeys::margin, area.left, area.top, 0, 0);
+        child->setIntAttr(AttrKeys::width, area.right - area.left);
+        child->setIntAttr(AttrKeys::height, area.bottom - area.top);
+        child->setIntAttr(AttrKeys::horizontalAlign, EnumWords::left.asInt());
+        child->setIntAttr(AttrKeys::verticalAlign, EnumWords::top.asInt());
+        if (style)
+            child->setTextAttr(AttrKeys::style, style);
+        return static_cast<Child&>(*parent.addChild(std::move(child)));
+    }
+
+    // Creates `window` with `root` at `at` (screen); shown and in front
+    // unless `show` is false.
+    template <typename Window = WindowImpl>
+    Window* open(std::unique_ptr<Window> window, std::unique_ptr<Control> root, POINT at, bool show = true)
+    {
+        if (root)
+            window->setRoot(std::move(root));
+        if (!window->create(0, WS_POPUP, at.x, at.y, 0, 0, nullptr))
+            return nullptr;
+        Window* created = window.release();
+        m_windows.push_back(created->hwnd());
+        if (show && !bringToFront(created->hwnd()))
+            return nullptr;
+        return created;
+    }
+
+    bool bringToFront(HWND window)
+    {
+        ShowWindow(window, SW_SHOWNORMAL);
+        SetForegroundWindow(window);
+        return TestSupport::pumpUntil([&] { return IsWindowVisible(window) && GetForegroundWindow() == window; });
+    }
+
+    // The centre of `control` on the screen.
+    static POINT screenCentre(WindowImpl& window, const Control& control)
+    {
+        RECT area;
+        control.windowRect(area);
+        POINT centre{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+        ClientToScreen(window.hwnd(), &centre);
+        return centre;
+    }
+
+    FillPainter painter;
+    EventRecorder events;
+
+private:
+    std::vector<HWND> m_windows;
+};

@@ -1,0 +1,270 @@
+// The window host: sizing, the modal loop, the invalid area of layered
+// windows, timers, the caret and tooltips, on real windows.
+
+#include "WindowFixture.h"
+
+#include "EventId.h"
+#include "StepTimer.h"
+#include "Timer.h"
+
+#include <vector>
+
+namespace {
+
+class WindowHostTest : public WindowFixture {};
+
+std::vector<RECT> listOf(std::span<const RECT> rects)
+{
+    return {rects.begin(), rects.end()};
+}
+
+RECT windowRectOf(HWND window)
+{
+    RECT area{};
+    GetWindowRect(window, &area);
+    return area;
+}
+
+TEST_F(WindowHostTest, WindowTakesItsSizeFromInitSizeOrTheLayoutAndKeepsARoundedShape)
+{
+    struct Case {
+        const char* what;
+        bool initSize;
+        SIZE expected;
+    };
+    for (const Case& test : {Case{"initSize wins over the content", true, {800, 600}},
+                             Case{"the content's size without initSize", false, {645, 400}}}) {
+        SCOPED_TRACE(test.what);
+        auto root = std::make_unique<Grid>();
+        if (test.initSize)
+            root->setSizeAttr(AttrKeys::initSize, 800, 600);
+        root->setSizeAttr(AttrKeys::roundCorner, 5, 5);
+        auto page = std::make_unique<Control>();
+        page->setIntAttr(AttrKeys::width, 645);
+        page->setIntAttr(AttrKeys::height, 400);
+        root->addChild(std::move(page));
+        WindowImpl* window = open(std::make_unique<WindowImpl>(), std::move(root), {50, 50}, false);
+        ASSERT_TRUE(window);
+        const RECT area = windowRectOf(window->hwnd());
+        EXPECT_EQ(area.right - area.left, test.expected.cx);
+        EXPECT_EQ(area.bottom - area.top, test.expected.cy);
+        EXPECT_EQ(area.left, 50);
+
+        UniqueGdiObject region(CreateRectRgn(0, 0, 0, 0));
+        ASSERT_EQ(GetWindowRgn(window->hwnd(), static_cast<HRGN>(region.get())), COMPLEXREGION);
+        SetWindowPos(window->hwnd(), nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT box;
+        GetWindowRgn(window->hwnd(), static_cast<HRGN>(region.get()));
+        GetRgnBox(static_cast<HRGN>(region.get()), &box);
+        EXPECT_EQ(box.right, 300) << "the shape follows every resize";
+        DestroyWindow(window->hwnd());
+    }
+}
+
+TEST_F(WindowHostTest, ModalLoopIgnoresCloseRequestsAndEndsOnlyThroughEndDialog)
+{
+    WindowImpl* owner = open(std::make_unique<WindowImpl>(), makeRoot(200, 100), {600, 400});
+    ASSERT_TRUE(owner);
+    auto root = makeRoot(300, 200);
+    Control& field = place(*root, {10, 10, 50, 50});
+    field.setFlag(ControlFlag::Focusable, true);
+    WindowImpl* dialog = open(std::make_unique<WindowImpl>(), std::move(root), {100, 100}, false);
+    ASSERT_TRUE(dialog);
+    const HWND hwnd = dialog->hwnd();
+    events.act(field, EventId::KeyDown, [&](Event& event) {
+        if (event.wParam == 'Z')
+            dialog->endDialog(3);
+    });
+
+    bool ownerDisabled = false;
+    StepTimer steps;
+    steps.then([&] { return GetForegroundWindow() == hwnd; }, [&] {
+        ownerDisabled = !IsWindowEnabled(owner->hwnd());
+        PostMessageW(hwnd, WM_CLOSE, 0, 0);
+        SendMessageW(hwnd, WM_CLOSE, 0, 0);
+        PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        dialog->endDialog(0);
+        dialog->setFocus(&field);
+        RealInput::keyDown(VK_MENU);
+        RealInput::key(VK_F4);
+        RealInput::keyUp(VK_MENU);
+        // Input is handled in order: 'Z' comes after Alt+F4 was.
+        RealInput::key('Z');
+    });
+    steps.start();
+    const int result = dialog->showDialog(owner->hwnd());
+    steps.stop();
+
+    EXPECT_EQ(result, 3);
+    EXPECT_TRUE(steps.done());
+    EXPECT_TRUE(ownerDisabled);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_TRUE(IsWindowEnabled(owner->hwnd()));
+    EXPECT_EQ(GetActiveWindow(), owner->hwnd());
+}
+
+TEST_F(WindowHostTest, QuitMessageEndsTheModalLoopWithZeroAndIsLeftForTheOuterLoop)
+{
+    WindowImpl* dialog = open(std::make_unique<WindowImpl>(), makeRoot(300, 200), {100, 100}, false);
+    ASSERT_TRUE(dialog);
+    const HWND hwnd = dialog->hwnd();
+    StepTimer steps;
+    steps.then([&] { return IsWindowVisible(hwnd) != FALSE; }, [] { PostQuitMessage(7); });
+    steps.start();
+    EXPECT_EQ(dialog->showDialog(nullptr), 0);
+    steps.stop();
+    EXPECT_FALSE(IsWindow(hwnd));
+    MSG quit;
+    ASSERT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(quit.wParam, 7u);
+}
+
+TEST_F(WindowHostTest, ModalLoopReturnsWhenItsWindowIsDestroyedFromUnderIt)
+{
+    WindowImpl* owner = open(std::make_unique<WindowImpl>(), makeRoot(200, 100), {600, 400});
+    ASSERT_TRUE(owner);
+    auto owned = std::make_unique<WindowImpl>();
+    owned->setRoot(makeRoot(300, 200));
+    ASSERT_TRUE(owned->create(0, WS_POPUP, 100, 100, 0, 0, owner->hwnd()));
+    WindowImpl* dialog = owned.release();
+    const HWND hwnd = dialog->hwnd();
+    // Destroying the owner takes its owned dialog with it.
+    StepTimer steps;
+    steps.then([&] { return IsWindowVisible(hwnd) != FALSE; }, [&] {
+        dialog->endDialog(0);
+        DestroyWindow(owner->hwnd());
+    });
+    // Should the dialog survive, end it rather than wait forever.
+    steps.then([] { return true; }, [&] {
+        if (IsWindow(hwnd))
+            dialog->endDialog(9);
+    });
+    steps.start();
+    EXPECT_EQ(dialog->showDialog(owner->hwnd()), 0);
+    steps.stop();
+    EXPECT_FALSE(IsWindow(hwnd));
+}
+
+TEST_F(WindowHostTest, LayeredWindowMergesContainsAndCapsItsDirtyRectangles)
+{
+    auto window = std::make_unique<WindowImpl>();
+    window->setLayered(true);
+    WindowImpl* layered = open(std::move(window), makeRoot(300, 200, L"#ff0000"), {100, 100}, false);
+    ASSERT_TRUE(layered);
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return layered->dirtyRects().empty(); }))
+        << "the first paint, requested at creation, runs";
+    painter.clips.clear();
+
+    layered->invalidateRect({0, 0, 10, 10});
+    layered->invalidateRect({0, 10, 10, 20});
+    EXPECT_EQ(listOf(layered->dirtyRects()), (std::vector<RECT>{{0, 0, 10, 20}}));
+    layered->invalidateRect({2, 2, 5, 5});
+    EXPECT_EQ(listOf(layered->dirtyRects()), (std::vector<RECT>{{0, 0, 10, 20}}));
+    layered->invalidateRect({0, 0, 10, 30});
+    EXPECT_EQ(listOf(layered->dirtyRects()), (std::vector<RECT>{{0, 0, 10, 30}})) << "a larger one replaces it";
+
+    std::vector<RECT> first20{{0, 0, 10, 30}};
+    for (int i = 0; i < 19; ++i)
+        first20.push_back({20 + i * 12, 50, 25 + i * 12, 55});
+    for (size_t i = 1; i < first20.size(); ++i)
+        layered->invalidateRect(first20[i]);
+    EXPECT_EQ(listOf(layered->dirtyRects()), first20);
+    EXPECT_TRUE(painter.clips.empty()) << "nothing painted before a flush";
+
+    layered->invalidateRect({0, 100, 5, 105});
+    EXPECT_EQ(listOf(layered->dirtyRects()), (std::vector<RECT>{{0, 100, 5, 105}}));
+    EXPECT_EQ(painter.clips, first20) << "the 21st flushed the first 20, each painted once";
+
+    layered->flush();
+    painter.clips.clear();
+    layered->flush();
+    EXPECT_TRUE(painter.clips.empty()) << "nothing dirty, nothing painted";
+}
+
+class CountingTimer : public Timer {
+public:
+    explicit CountingTimer(UINT interval) : Timer(interval) {}
+    void onTimer() override { ++ticks; }
+    int ticks = 0;
+};
+
+TEST_F(WindowHostTest, TimerTicksAtOnceOnStartAndStopsHarmlesslyTwice)
+{
+    CountingTimer timer(10);
+    timer.start();
+    EXPECT_TRUE(timer.active());
+    EXPECT_EQ(timer.ticks, 1) << "the handler runs at once";
+    timer.start();
+    EXPECT_EQ(timer.ticks, 1) << "starting a running timer does nothing";
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return timer.ticks >= 3; }));
+
+    timer.stop();
+    timer.stop();
+    EXPECT_FALSE(timer.active());
+    const int stoppedAt = timer.ticks;
+    // A second timer of the same interval shows time passing.
+    CountingTimer witness(10);
+    witness.start();
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return witness.ticks >= 5; }));
+    EXPECT_EQ(timer.ticks, stoppedAt);
+
+    timer.start();
+    EXPECT_EQ(timer.ticks, stoppedAt + 1);
+}
+
+TEST_F(WindowHostTest, CaretGoesDarkAtOnceThenBlinksIntoTheWindow)
+{
+    WindowImpl* window = open(std::make_unique<WindowImpl>(), makeRoot(300, 200), {100, 100});
+    ASSERT_TRUE(window);
+    const HDC screen = GetDC(nullptr);
+    auto pixelAt = [&](int x, int y) { return GetPixel(screen, 100 + x, 100 + y) & 0xFFFFFF; };
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return pixelAt(50, 45) == 0xFFFFFF; }));
+
+    window->setCaretSize(1, 16);
+    window->showCaret(50, 40);
+    EXPECT_TRUE(window->caretBlinking());
+    EXPECT_FALSE(window->caretVisible()) << "the first blink runs at once";
+    EXPECT_TRUE(TestSupport::pumpUntil([&] { return pixelAt(50, 45) == WindowImpl::kCaretColour; }));
+    EXPECT_EQ(pixelAt(51, 45), 0xFFFFFFu);
+
+    window->hideCaret();
+    EXPECT_FALSE(window->caretBlinking());
+    EXPECT_TRUE(TestSupport::pumpUntil([&] { return pixelAt(50, 45) == 0xFFFFFF; }));
+    ReleaseDC(nullptr, screen);
+}
+
+TEST_F(WindowHostTest, TooltipAppearsBelowTheRestingCursorAndStaysOnTheScreen)
+{
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const std::wstring text = L"0123456789";
+    struct Case {
+        const char* what;
+        POINT cursor;
+        int expectedLeft;
+    };
+    const Case cases[] = {
+        {"room to the right", {screenWidth - 250, 140}, screenWidth - 250},
+        {"near the right edge", {screenWidth - 40, 140}, screenWidth - int(text.size()) * 14 - 2},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        auto root = makeRoot(280, 100);
+        Control& tipped = place(*root, {0, 0, 280, 100});
+        tipped.setTextAttr(AttrKeys::tooltip, text);
+        WindowImpl* window = open(std::make_unique<WindowImpl>(), std::move(root), {screenWidth - 280, 100});
+        ASSERT_TRUE(window);
+        RealInput::moveTo(test.cursor);
+        ASSERT_TRUE(TestSupport::pumpUntil([&] { return IsWindowVisible(window->tooltipWindow()) != FALSE; }));
+        const RECT tip = windowRectOf(window->tooltipWindow());
+        // The tip's frame sits one pixel outside the point it is tracked at.
+        EXPECT_NEAR(tip.left, test.expectedLeft, 1);
+        EXPECT_NEAR(tip.top, test.cursor.y + 19, 1);
+        RealInput::moveTo(kAway);
+        ASSERT_TRUE(TestSupport::pumpUntil([&] { return !IsWindowVisible(window->tooltipWindow()); }))
+            << "leaving the window hides it";
+        DestroyWindow(window->hwnd());
+    }
+}
+
+} // namespace

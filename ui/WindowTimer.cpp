@@ -1,0 +1,8 @@
+#include "WindowTimer.h"
+
+#include "WindowImpl.h"
+
+void WindowTimer::onTimer()
+{
+    m_owner.toggleCaret();
+}
