@@ -71,37 +71,12 @@ private:
 
 } // namespace
 
-void LayoutLoader::ArchiveReleaser::operator()(uint8_t* buffer) const
-{
-    if (activeFileSystem)
-        activeFileSystem->release(buffer);
-}
-
 LayoutLoader::~LayoutLoader() = default;
-
-bool LayoutLoader::load(std::wstring_view resourceName)
-{
-    release();
-    if (!activeFileSystem)
-        return false;
-    size_t size = 0;
-    m_archiveBuffer.reset(activeFileSystem->read(resourceName, &size));
-    if (!m_archiveBuffer)
-        return false;
-    m_archive = PackedArchive::open(m_archiveBuffer.get(), size);
-    return true;
-}
-
-void LayoutLoader::release()
-{
-    m_archive = PackedArchive();
-    m_archiveBuffer.reset();
-}
 
 std::unique_ptr<Control> LayoutLoader::loadLayout(std::wstring_view fileName) const
 {
     size_t size = 0;
-    MallocBuffer bytes(m_archive.extract(fileName, &size));
+    MallocBuffer bytes = m_archive.extract(fileName, &size);
     if (!bytes)
         return nullptr;
     return build(bytes.get(), size, fileName);

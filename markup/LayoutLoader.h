@@ -4,8 +4,7 @@
 // go through the setter table. A tree keeps nothing of the archive or the
 // parsed document. UI thread only.
 
-#include "FileSystem.h"
-#include "PackedArchive.h"
+#include "LoadedArchive.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,8 +27,8 @@ public:
 
     // Reads the layout archive `resourceName` through activeFileSystem,
     // replacing the one held. False when it cannot be read.
-    bool load(std::wstring_view resourceName);
-    void release();
+    bool load(std::wstring_view resourceName) { return m_archive.load(resourceName); }
+    void release() { m_archive.release(); }
 
     // The detached tree of layout `fileName`; null when the entry is missing,
     // does not parse (reported on the debugger output) or its root element
@@ -39,12 +38,7 @@ public:
     std::unique_ptr<Control> build(const uint8_t* bytes, size_t size, std::wstring_view fileName) const;
 
 private:
-    struct ArchiveReleaser {
-        void operator()(uint8_t* buffer) const;
-    };
-
     const SetterTable& m_setters;
     const CreatorRegistry& m_creators;
-    PackedArchive m_archive;
-    std::unique_ptr<uint8_t, ArchiveReleaser> m_archiveBuffer;
+    LoadedArchive m_archive;
 };

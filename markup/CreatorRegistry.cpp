@@ -1,0 +1,86 @@
+#include "CreatorRegistry.h"
+
+#include "Style.h"
+#include "Style_Background.h"
+#include "Style_Button.h"
+#include "Style_ButtonEx.h"
+#include "Style_CheckButton.h"
+#include "Style_CheckButtonEx.h"
+#include "Style_ComboBox.h"
+#include "Style_Edit.h"
+#include "Style_IconButton.h"
+#include "Style_ScrollBar.h"
+#include "Style_Slider.h"
+#include "Style_ToggleButton.h"
+#include "Style_ToggleIconButton.h"
+
+#include "Canvas.h"
+#include "Control.h"
+#include "DockPanel.h"
+#include "Grid.h"
+#include "Panel.h"
+#include "StackPanel.h"
+
+CreatorRegistry::CreatorRegistry()
+{
+    addControl<Canvas>(L"Canvas");
+    addControl<StackPanel>(L"StackPanel");
+    addControl<DockPanel>(L"DockPanel");
+    addControl<Grid>(L"Grid");
+    addControl<Grid>(L"Window");
+    // Containers whose own classes are still to come.
+    addControl<Panel>(L"TabControl");
+    addControl<Panel>(L"ListBox");
+    addControl<Panel>(L"ScrollPanel");
+    // Leaf controls whose own classes are still to come.
+    for (const wchar_t* name : {L"TabItem", L"ComboBox", L"ToggleIconButton", L"Edit", L"Image", L"Label", L"Slider",
+                                L"Button", L"IconButton", L"ToggleButton", L"RadioButton", L"CheckBox", L"TitleBar",
+                                L"TextBox", L"WebBrowser", L"Seperator", L"ImageButton", L"PowerPoint", L"LinkLabel",
+                                L"ProgressBar"})
+        addControl<Control>(name);
+
+    addStyle<Style_Background>(L"Background");
+    addStyle<Style_Button>(L"Button");
+    addStyle<Style_CheckButton>(L"CheckButton");
+    addStyle<Style_ComboBox>(L"ComboBox");
+    addStyle<Style_Edit>(L"Edit");
+    addStyle<Style_Slider>(L"Slider");
+    addStyle<Style_ToggleButton>(L"ToggleButton");
+    addStyle<Style_IconButton>(L"IconButton");
+    addStyle<Style_ToggleIconButton>(L"ToggleIconButton");
+    addStyle<Style_ScrollBar>(L"ScrollBar");
+    addStyle<Style_ButtonEx>(L"ButtonEx");
+    addStyle<Style_CheckButtonEx>(L"CheckButtonEx");
+    addStyle<Style>(L"Style");
+}
+
+CreatorRegistry::~CreatorRegistry() = default;
+
+template <typename X>
+void CreatorRegistry::addControl(std::wstring_view elementName)
+{
+    registerControl(elementName, std::make_unique<duiFactory::Creator_<Control, X>>());
+}
+
+template <typename X>
+void CreatorRegistry::addStyle(std::wstring_view typeName)
+{
+    m_styles[std::wstring(typeName)] = std::make_unique<duiFactory::Creator_<Style, X>>();
+}
+
+void CreatorRegistry::registerControl(std::wstring_view elementName, std::unique_ptr<duiFactory::Creator<Control>> creator)
+{
+    m_controls[std::wstring(elementName)] = std::move(creator);
+}
+
+std::unique_ptr<Control> CreatorRegistry::createControl(std::wstring_view elementName) const
+{
+    auto found = m_controls.find(elementName);
+    return found == m_controls.end() ? nullptr : found->second->create();
+}
+
+std::unique_ptr<Style> CreatorRegistry::createStyle(std::wstring_view typeName) const
+{
+    auto found = m_styles.find(typeName);
+    return found == m_styles.end() ? std::make_unique<Style>() : found->second->create();
+}

@@ -1,0 +1,184 @@
+#include "Style.h"
+
+#include "Image.h"
+#include "ResourceRegistry.h"
+#include "StyleKeys.h"
+#include "TextPainter.h"
+
+#include "Control.h"
+#include "ControlFlag.h"
+#include "EnumWords.h"
+
+void Style::draw(HDC hdc, const RECT& rect, Control& control)
+{
+    paintSkin(hdc, rect, plainSkinOf(control));
+}
+
+bool Style::isEnabled(const Control& control)
+{
+    return control.hasFlag(ControlFlag::Enabled);
+}
+
+bool Style::isPressed(const Control& control)
+{
+    return control.hasFlag(ControlFlag::Captured);
+}
+
+bool Style::isHover(const Control& control)
+{
+    return control.hasFlag(ControlFlag::Hover);
+}
+
+bool Style::isChecked(const Control& control)
+{
+    return control.hasFlag(ControlFlag::Checked);
+}
+
+Image* Style::imageNamed(std::wstring_view name)
+{
+    ResourceRegistry* registry = ResourceRegistry::current();
+    return registry && !name.empty() ? registry->getImage(name) : nullptr;
+}
+
+Image* Style::imageOf(AttrKey key) const
+{
+    std::wstring_view name;
+    return findTextAttr(key, name) ? imageNamed(name) : nullptr;
+}
+
+void Style::paintSkin(HDC hdc, const RECT& rect, AttrKey key) const
+{
+    Image* image = imageOf(key);
+    if (!image)
+        return;
+    RECT borders;
+    if (findRectAttr(StyleKeys::scaleGrid, borders))
+        image->drawNineGrid(hdc, rect, borders);
+    else
+        image->drawStretched(hdc, rect);
+}
+
+AttrKey Style::plainSkinOf(const Control& control)
+{
+    if (!isEnabled(control))
+        return StyleKeys::disabledSkin;
+    if (isPressed(control) || isChecked(control))
+        return StyleKeys::downSkin;
+    if (isHover(control) || control.hasFlag(ControlFlag::Focused))
+        return StyleKeys::overSkin;
+    return StyleKeys::upSkin;
+}
+
+AttrKey Style::checkStateKey(const Control& control, AttrKey checkedDisabled, AttrKey checkedDown, AttrKey checkedOver,
+                             AttrKey checkedUp, AttrKey disabled, AttrKey down, AttrKey over, AttrKey up)
+{
+    const bool checked = isChecked(control);
+    if (!isEnabled(control))
+        return checked ? checkedDisabled : disabled;
+    if (isPressed(control))
+        return checked ? checkedDown : down;
+    if (isHover(control))
+        return checked ? checkedOver : over;
+    return checked ? checkedUp : up;
+}
+
+int32_t Style::textColorOr(int32_t fallback) const
+{
+    return intAttrOr(StyleKeys::textColor, fallback);
+}
+
+int32_t Style::iconGap() const
+{
+    return intAttrOr(StyleKeys::iconGap, 2);
+}
+
+RECT Style::offsetWhenPressed(const RECT& rect, const Control& control) const
+{
+    RECT moved = rect;
+    if (isPressed(control) && intAttrOr(StyleKeys::downOffset, 0) == 1)
+        OffsetRect(&moved, 1, 1);
+    return moved;
+}
+
+HFONT Style::fontOf(const Control& control)
+{
+    ResourceRegistry* registry = ResourceRegistry::current();
+    if (!registry)
+        return nullptr;
+    std::wstring_view name = L"Default";
+    control.findTextAttr(StyleKeys::font, name);
+    return registry->getFont(name);
+}
+
+void Style::drawControlText(HDC hdc, const RECT& rect, const Control& control, std::wstring_view text, int32_t rgb,
+                            UINT alignment) const
+{
+    if (!text.empty())
+        TextPainter::drawText(hdc, rect, text, fontOf(control), rgb, DT_SINGLELINE | alignment);
+}
+
+void Style::drawDcFontText(HDC hdc, const RECT& rect, std::wstring_view text, int32_t rgb)
+{
+    if (!text.empty())
+        TextPainter::drawText(hdc, rect, text, rgb);
+}
+
+std::wstring_view Style::textOf(const Control& control, AttrKey key)
+{
+    std::wstring_view text;
+    control.findTextAttr(key, text);
+    return text;
+}
+
+void Style::drawButtonText(HDC hdc, const RECT& rect, const Control& control) const
+{
+    drawControlText(hdc, offsetWhenPressed(rect, control), control, textOf(control, StyleKeys::text),
+                    textColorOr(0xFFFFFF), DT_CENTER | DT_VCENTER);
+}
+
+namespace {
+
+SIZE measureText(HDC hdc, std::wstring_view text, HFONT font)
+{
+    if (text.empty())
+        return {0, 0};
+    HGDIOBJ previous = font ? SelectObject(hdc, font) : nullptr;
+    RECT bounds{0, 0, 0, 0};
+    DrawTextW(hdc, text.data(), int(text.size()), &bounds, DT_SINGLELINE | DT_CALCRECT);
+    if (previous)
+        SelectObject(hdc, previous);
+    return {bounds.right - bounds.left, bounds.bottom - bounds.top};
+}
+
+} // namespace
+
+void Style::drawIconAndText(HDC hdc, const RECT& rect, const Control& control, std::wstring_view iconName,
+                            std::wstring_view text, int32_t rgb) const
+{
+    Image* icon = imageNamed(iconName);
+    RECT textRect = rect;
+    UINT alignment = DT_LEFT | DT_VCENTER;
+    if (!icon) {
+        alignment = DT_CENTER | DT_VCENTER;
+    } else {
+        const SIZE textSize = measureText(hdc, text, fontOf(control));
+        const int gap = iconGap();
+        const int32_t placement = intAttrOr(StyleKeys::textPlacement, EnumWords::right.asInt());
+        if (placement == EnumWords::right.asInt()) {
+            const int x = (rect.left + rect.right - gap - textSize.cx - icon->width()) / 2;
+            icon->draw(hdc, x, (rect.top + rect.bottom - icon->height()) / 2);
+            textRect.left = x + icon->width() + gap;
+        } else if (placement == EnumWords::left.asInt()) {
+            const int x = (rect.left + rect.right - gap - textSize.cx - icon->width()) / 2;
+            icon->draw(hdc, x + textSize.cx + gap, (rect.top + rect.bottom - icon->height()) / 2);
+            textRect.left = x;
+            textRect.right = x + textSize.cx;
+        } else if (placement == EnumWords::bottom.asInt()) {
+            const int y = (rect.top + rect.bottom - gap - textSize.cy - icon->height()) / 2;
+            icon->draw(hdc, (rect.left + rect.right - icon->width()) / 2, y);
+            textRect.top = y + icon->height() + gap;
+            alignment = DT_CENTER;
+        }
+    }
+    drawControlText(hdc, offsetWhenPressed(textRect, control), control, text, rgb, alignment);
+}

@@ -1,0 +1,62 @@
+#include "StyleCache.h"
+
+#include "CreatorRegistry.h"
+#include "MarkupSystem.h"
+#include "SetterTable.h"
+#include "Style.h"
+#include "XmlDocument.h"
+
+#include "FileSystem.h"
+#include "PackedArchive.h"
+
+namespace {
+
+using Node = XmlDocument::Node;
+
+// Root, then its first element (the configuration, whose first attribute
+// names the type), then that one's first element (the properties). Element
+// names are not examined. Null when the file does not parse.
+std::unique_ptr<Style> parseStyle(const uint8_t* bytes, size_t size, std::wstring_view fileName,
+                                  const MarkupSystem& markup)
+{
+    const XmlDocument document(bytes, size, fileName);
+    const Node* root = document.root();
+    if (!root)
+        return nullptr;
+    const Node* config = XmlDocument::firstElement(root);
+    const auto* typeAttribute = config ? config->first_attribute() : nullptr;
+    const std::wstring_view type = typeAttribute ? document.valueOf(*typeAttribute) : std::wstring_view();
+    std::unique_ptr<Style> style = markup.creatorRegistry().createStyle(type);
+    if (const Node* properties = config ? XmlDocument::firstElement(config) : nullptr)
+        for (auto* attribute = properties->first_attribute(); attribute; attribute = attribute->next_attribute())
+            markup.setterTable().setAttribute(*style, document.nameOf(*attribute),
+                                              document.valueOf(*attribute));
+    return style;
+}
+
+} // namespace
+
+StyleCache::StyleCache() = default;
+
+StyleCache::~StyleCache() = default;
+
+Style* StyleCache::get(std::wstring_view fileName, const PackedArchive& archive)
+{
+    auto found = m_styles.find(fileName);
+    if (found != m_styles.end())
+        return found->second.get();
+    const MarkupSystem* markup = MarkupSystem::instance();
+    if (!markup)
+        return nullptr;
+    size_t size = 0;
+    MallocBuffer bytes(archive.extract(fileName, &size));
+    if (!bytes)
+        return nullptr;
+    std::unique_ptr<Style> style = parseStyle(bytes.get(), size, fileName, *markup);
+    return m_styles.emplace(std::wstring(fileName), std::move(style)).first->second.get();
+}
+
+void StyleCache::clear()
+{
+    m_styles.clear();
+}

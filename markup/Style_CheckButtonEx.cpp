@@ -1,0 +1,33 @@
+#include "Style_CheckButtonEx.h"
+
+#include "Image.h"
+#include "StyleKeys.h"
+
+namespace {
+
+int frameOf(bool checked, bool enabled, bool pressed, bool hover)
+{
+    const int group = checked ? 4 : 0;
+    if (!enabled)
+        return group + 3;
+    if (pressed)
+        return group + 2;
+    return group + (hover ? 1 : 0);
+}
+
+} // namespace
+
+void Style_CheckButtonEx::draw(HDC hdc, const RECT& rect, Control& control)
+{
+    int stripWidth = 0;
+    if (Image* strip = imageOf(StyleKeys::src)) {
+        const int frameHeight = strip->height() / 8;
+        const int frame = frameOf(isChecked(control), isEnabled(control), isPressed(control), isHover(control));
+        strip->drawRegion(hdc, rect.left, rect.top, strip->width(), frameHeight, frame * frameHeight, strip->width(),
+                          frameHeight);
+        stripWidth = strip->width();
+    }
+    RECT textRect = rect;
+    textRect.left = rect.left + stripWidth + iconGap() + 2;
+    drawDcFontText(hdc, textRect, textOf(control, StyleKeys::text), textColorOr(0xFFFFFF));
+}
