@@ -168,11 +168,14 @@ TEST_F(StyleDrawTest, ButtonTextInItsColourMovesOnePixelOnlyForDownOffsetOne)
     EXPECT_EQ(disabled->countOf(Red) + disabled->countOf(Green) + disabled->countOf(Blue), 0);
 }
 
-TEST_F(StyleDrawTest, IconButtonDrawsNoIconForAnUnknownPlacement)
+TEST_F(StyleDrawTest, IconButtonPlacesItsIconAndDrawsNoneForAnUnknownPlacement)
 {
     setFlags(control, E);
     control.setTextAttr(AttrKey::intern(L"icon"), L"blue.png");
-    EXPECT_EQ(draw(L"iconbutton.xml", control)->countOf(Blue), 100);
+    // Without text, "right" centres the icon: x = (5 + 45 - 0 - 0 - 10) / 2.
+    const auto right = draw(L"iconbutton.xml", control);
+    EXPECT_TRUE(right->filled(RECT{20, 15, 30, 25}, Blue));
+    EXPECT_EQ(right->countOf(Blue), 100);
     EXPECT_EQ(draw(L"iconbutton_top.xml", control)->countOf(Blue), 0);
 }
 
