@@ -1,12 +1,11 @@
 #include "ProxyWindow.h"
 
 #include "Control.h"
-#include "MarkupSystem.h"
+#include "LayoutSource.h"
 
 ProxyWindow::ProxyWindow(std::wstring_view layoutName) : m_layoutName(layoutName)
 {
     setLayered(true);
     setPerPixelAlpha(true);
-    if (MarkupSystem* markup = MarkupSystem::instance())
-        setRoot(markup->layoutLoader().loadLayout(m_layoutName));
+    setRoot(LayoutSource::load(m_layoutName));
 }

@@ -4,7 +4,7 @@
 #include "Control.h"
 #include "EventId.h"
 #include "IScriptControlBinding.h"
-#include "MarkupSystem.h"
+#include "ResourceRegistry.h"
 #include "SavedDcState.h"
 #include "UiSystem.h"
 #include "WindowHandles.h"
@@ -15,8 +15,8 @@ namespace {
 // The skin's font for all text unless a control selects its own.
 void selectDefaultFont(HDC hdc)
 {
-    if (MarkupSystem* markup = MarkupSystem::instance())
-        if (HFONT font = markup->resourceRegistry().getFont(L"Default"))
+    if (ResourceRegistry* resources = ResourceRegistry::current())
+        if (HFONT font = resources->getFont(L"Default"))
             SelectObject(hdc, font);
 }
 

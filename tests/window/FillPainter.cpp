@@ -38,7 +38,9 @@ void FillPainter::paintStyle(std::wstring_view styleName, HDC hdc, const RECT& r
 
     DIBSECTION dib{};
     const auto bitmap = static_cast<HBITMAP>(GetCurrentObject(hdc, OBJ_BITMAP));
-    if (GetObjectW(bitmap, sizeof(dib), &dib) != sizeof(dib) || !dib.dsBm.bmBits || dib.dsBmih.biHeight >= 0) {
+    // The window host's surfaces are top-down DIB sections; anything else
+    // gets a plain opaque fill.
+    if (GetObjectW(bitmap, sizeof(dib), &dib) != sizeof(dib) || !dib.dsBm.bmBits) {
         SetDCBrushColor(hdc, RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF));
         FillRect(hdc, &clip, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
         return;
