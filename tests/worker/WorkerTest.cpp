@@ -13,6 +13,7 @@
 #include "ForeignDialog.h"
 #include "MessagePump.h"
 #include "RunableService.h"
+#include "ScriptHost.h"
 #include "SharedProcessList.h"
 #include "TestSupport.h"
 #include "UiSystem.h"
@@ -327,13 +328,20 @@ TEST_F(WorkerTest, OldDataIsRemovedOnlyForVersionsBefore4_0_0_87)
 // reports that it cannot create the folder.
 TEST_F(WorkerTest, InstallPathsArriveUnchangedInConfigAndMessages)
 {
+    // Started from the setup window's state, as the setup script does it.
+    serveScript(L"setup.lua", "startWork('probe.lua', 'program.lz', string.format('{installPath=%q}', testPath))");
     serveScript(L"probe.lua", "notifyMessage(string.format('{code=1,text=%q}', config.installPath))");
     const std::wstring bracketed = m_target.path() + L"[x64] (beta)\\";
     const std::wstring quoted = m_target.path() + L"say \"hi\"\\";
     for (const std::wstring& path : {bracketed, quoted}) {
         answerWith(nullptr);
         const DebugOutputCapture debugger;
-        runWorker(path, L"probe.lua");
+        m_files.resetCounts();
+        ASSERT_TRUE(ScriptHost::start());
+        lua_pushstring(ScriptHost::state(), toUtf8(path).c_str());
+        lua_setglobal(ScriptHost::state(), "testPath");
+        ASSERT_TRUE(ScriptHost::runScript(L"setup.lua"));
+        ASSERT_TRUE(pumpUntil([&] { return m_files.allReleased() && !m_window->messages().empty(); }, kWorkerTimeoutMs));
         ASSERT_EQ(m_window->messages().size(), 1u);
         EXPECT_EQ(m_window->messages()[0].progressText, toUtf8(path));
         EXPECT_NE(debugger.text().find(toWide("config = " + configFor(path)) + L"\n"), std::wstring::npos);
