@@ -73,10 +73,10 @@ LRESULT WindowImpl::windowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_RBUTTONDOWN:
         hideTooltip();
-        onRButton(EventId::PrevRButtonDown, EventId::RButtonDown, wParam, lParam);
+        onButton(EventId::PrevRButtonDown, EventId::RButtonDown, wParam, lParam);
         return 0;
     case WM_RBUTTONUP:
-        onRButton(EventId::PrevRButtonUp, EventId::RButtonUp, wParam, lParam);
+        onButton(EventId::PrevRButtonUp, EventId::RButtonUp, wParam, lParam);
         return 0;
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDBLCLK:

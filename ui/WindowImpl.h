@@ -129,7 +129,8 @@ private:
     LPARAM cursorLParam() const;
     void onLButtonDown(WPARAM wParam, LPARAM lParam);
     void onLButtonUp(WPARAM wParam, LPARAM lParam);
-    void onRButton(int32_t previewId, int32_t eventId, WPARAM wParam, LPARAM lParam);
+    // A press or release that never captures: preview, then bubble.
+    void onButton(int32_t previewId, int32_t eventId, WPARAM wParam, LPARAM lParam);
     void onDoubleClick(UINT message, WPARAM wParam, LPARAM lParam);
     void onMouseWheel(WPARAM wParam, LPARAM lParam);
     void onMouseMove(WPARAM wParam, LPARAM lParam);
@@ -141,8 +142,9 @@ private:
     void onCaptureChanged();
     void trackMouse();
     void changeHover(Control* control, WPARAM wParam, LPARAM lParam);
-    void sendLeaveAndEnter(const std::vector<Tracked>& leave, const std::vector<Tracked>& enter, WPARAM wParam,
-                           LPARAM lParam);
+    // Sets or clears Hover on each control still live, with MouseEnter or
+    // MouseLeave.
+    void sendHoverChange(const std::vector<Tracked>& controls, bool entered, WPARAM wParam, LPARAM lParam);
     void sendDragEvent(int32_t eventId, DWORD keyState, POINTL point, DWORD* effect, IDataObject* data);
 
     std::unique_ptr<Control> m_root;

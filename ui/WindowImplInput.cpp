@@ -102,17 +102,10 @@ void WindowImpl::onLButtonUp(WPARAM wParam, LPARAM lParam)
         onMouseMove(wParam, lParam);
         return;
     }
-    Control* control = enabledControlAt(lParam);
-    if (!control)
-        return;
-    const uint64_t serial = control->serial();
-    repaintIfMouseSensitive(*control);
-    if (raise(*control, EventId::PrevLButtonUp, EventRouting::Preview, wParam, lParam) || !alive(control, serial))
-        return;
-    raise(*control, EventId::LButtonUp, EventRouting::Bubble, wParam, lParam);
+    onButton(EventId::PrevLButtonUp, EventId::LButtonUp, wParam, lParam);
 }
 
-void WindowImpl::onRButton(int32_t previewId, int32_t eventId, WPARAM wParam, LPARAM lParam)
+void WindowImpl::onButton(int32_t previewId, int32_t eventId, WPARAM wParam, LPARAM lParam)
 {
     Control* control = enabledControlAt(lParam);
     if (!control)
@@ -140,7 +133,7 @@ void WindowImpl::onDoubleClick(UINT message, WPARAM wParam, LPARAM lParam)
         onLButtonDown(wParam, lParam);
     } else {
         hideTooltip();
-        onRButton(EventId::PrevRButtonDown, EventId::RButtonDown, wParam, lParam);
+        onButton(EventId::PrevRButtonDown, EventId::RButtonDown, wParam, lParam);
     }
 }
 
@@ -199,25 +192,20 @@ void WindowImpl::changeHover(Control* control, WPARAM wParam, LPARAM lParam)
 
     m_hoverChain = std::move(chain);
     m_hoverControl = control;
-    sendLeaveAndEnter(leave, enter, wParam, lParam);
+    sendHoverChange(leave, false, wParam, lParam);
+    sendHoverChange(enter, true, wParam, lParam);
 }
 
-void WindowImpl::sendLeaveAndEnter(const std::vector<Tracked>& leave, const std::vector<Tracked>& enter,
-                                   WPARAM wParam, LPARAM lParam)
+void WindowImpl::sendHoverChange(const std::vector<Tracked>& controls, bool entered, WPARAM wParam,
+                                 LPARAM lParam)
 {
-    for (const Tracked& left : leave) {
-        if (!alive(left.control, left.serial))
+    for (const Tracked& tracked : controls) {
+        if (!alive(tracked.control, tracked.serial))
             continue;
-        repaintIfMouseSensitive(*left.control);
-        left.control->setFlag(ControlFlag::Hover, false);
-        raise(*left.control, EventId::MouseLeave, EventRouting::Direct, wParam, lParam);
-    }
-    for (const Tracked& entered : enter) {
-        if (!alive(entered.control, entered.serial))
-            continue;
-        repaintIfMouseSensitive(*entered.control);
-        entered.control->setFlag(ControlFlag::Hover, true);
-        raise(*entered.control, EventId::MouseEnter, EventRouting::Direct, wParam, lParam);
+        repaintIfMouseSensitive(*tracked.control);
+        tracked.control->setFlag(ControlFlag::Hover, entered);
+        raise(*tracked.control, entered ? EventId::MouseEnter : EventId::MouseLeave, EventRouting::Direct, wParam,
+              lParam);
     }
 }
 
@@ -231,7 +219,7 @@ void WindowImpl::onMouseLeave(WPARAM wParam, LPARAM lParam)
     m_hoverChain.clear();
     m_hoverControl = nullptr;
     // Innermost first.
-    sendLeaveAndEnter(leave, {}, wParam, lParam);
+    sendHoverChange(leave, false, wParam, lParam);
 }
 
 void WindowImpl::onMouseHover(LPARAM lParam)
@@ -346,7 +334,7 @@ void WindowImpl::forget(Control& control)
         leave.push_back({m_hoverChain[i], m_hoverChain[i]->serial()});
     m_hoverChain.erase(m_hoverChain.begin(), m_hoverChain.begin() + ptrdiff_t(leaving));
     m_hoverControl = nullptr;
-    sendLeaveAndEnter(leave, {}, 0, cursorLParam());
+    sendHoverChange(leave, false, 0, cursorLParam());
     PostMessageW(hwnd(), WM_MOUSEMOVE, 0, cursorLParam());
 }
 

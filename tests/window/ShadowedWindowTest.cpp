@@ -64,13 +64,6 @@ protected:
     }
 };
 
-RECT windowRectOf(HWND window)
-{
-    RECT area{};
-    GetWindowRect(window, &area);
-    return area;
-}
-
 TEST_F(ShadowedWindowTest, FrameSurroundsTheWindowAndFollowsMovesResizesShowsAndHides)
 {
     ShadowedWindow* window = openShadowed({100, 100}, false);

@@ -92,6 +92,13 @@ protected:
         return TestSupport::pumpUntil([&] { return IsWindowVisible(window) && GetForegroundWindow() == window; });
     }
 
+    static RECT windowRectOf(HWND window)
+    {
+        RECT area{};
+        GetWindowRect(window, &area);
+        return area;
+    }
+
     // The centre of `control` on the screen.
     static POINT screenCentre(WindowImpl& window, const Control& control)
     {

@@ -4,6 +4,7 @@
 #include "WindowFixture.h"
 
 #include "EventId.h"
+#include "OffscreenSurface.h"
 #include "StepTimer.h"
 #include "Timer.h"
 
@@ -16,13 +17,6 @@ class WindowHostTest : public WindowFixture {};
 std::vector<RECT> listOf(std::span<const RECT> rects)
 {
     return {rects.begin(), rects.end()};
-}
-
-RECT windowRectOf(HWND window)
-{
-    RECT area{};
-    GetWindowRect(window, &area);
-    return area;
 }
 
 TEST_F(WindowHostTest, WindowTakesItsSizeFromInitSizeOrTheLayoutAndKeepsARoundedShape)
@@ -180,6 +174,25 @@ TEST_F(WindowHostTest, LayeredWindowMergesContainsAndCapsItsDirtyRectangles)
     painter.clips.clear();
     layered->flush();
     EXPECT_TRUE(painter.clips.empty()) << "nothing dirty, nothing painted";
+}
+
+TEST_F(WindowHostTest, PrintClientPaintsTheTreeIntoTheGivenContextOnlyWhenAskedForTheClientArea)
+{
+    auto root = makeRoot(300, 200, L"#ff0000");
+    place(*root, {10, 10, 20, 20}, L"#0000ff");
+    WindowImpl* window = open(std::make_unique<WindowImpl>(), std::move(root), {100, 100}, false);
+    ASSERT_TRUE(window);
+    OffscreenSurface target;
+    ASSERT_TRUE(target.ensure(300, 200));
+
+    SendMessageW(window->hwnd(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(target.dc()), PRF_NONCLIENT);
+    GdiFlush();
+    EXPECT_EQ(target.pixels()[0], 0u) << "no client area asked for, nothing painted";
+
+    SendMessageW(window->hwnd(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(target.dc()), PRF_CLIENT);
+    GdiFlush();
+    EXPECT_EQ(target.pixels()[0], 0xFFFF0000u);
+    EXPECT_EQ(target.pixels()[15 * 300 + 15], 0xFF0000FFu);
 }
 
 class CountingTimer : public Timer {
