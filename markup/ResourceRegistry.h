@@ -1,8 +1,8 @@
 #pragma once
 // The style archive and everything built on it: the named fonts, the decoded
 // images and the parsed styles, all kept until the registry is cleared at
-// teardown. At most one registry exists at a time; styles and controls reach
-// it through current(). UI thread only.
+// teardown. Styles and controls reach the process's registry through
+// current(). UI thread only.
 
 #include "BlitSource.h"
 #include "FontTable.h"
@@ -29,7 +29,8 @@ public:
     ResourceRegistry(const ResourceRegistry&) = delete;
     ResourceRegistry& operator=(const ResourceRegistry&) = delete;
 
-    // The registry that exists, or null.
+    // The first registry made while no other existed, until it is destroyed;
+    // null when there is none.
     static ResourceRegistry* current();
 
     // Clears, then reads the style archive `resourceName` through
