@@ -11,6 +11,7 @@ namespace {
 std::string eventName(int32_t id)
 {
     static const std::map<int32_t, std::string> names{
+        {EventId::Attached, "Attached"},         {EventId::Detached, "Detached"},
         {EventId::GotFocus, "GotFocus"},         {EventId::LostFocus, "LostFocus"},
         {EventId::PrevKeyDown, "PrevKeyDown"},   {EventId::KeyDown, "KeyDown"},
         {EventId::PrevKeyPress, "PrevKeyPress"}, {EventId::KeyPress, "KeyPress"},

@@ -106,6 +106,64 @@ TEST_F(InputRoutingTest, HoverEntersRootFirstAndChangesOnlyWhereTheChainsDiffer)
     EXPECT_FALSE(rootControl->hasFlag(ControlFlag::Hover));
 }
 
+TEST_F(InputRoutingTest, HoverFollowsTreesDeeperThanThirtyTwoLevels)
+{
+    auto root = makeRoot(300, 200);
+    Panel* level = root.get();
+    for (int depth = 1; depth <= 40; ++depth)
+        level = &place<Grid>(*level, {1, 1, 300 - 2 * depth, 200 - 2 * depth});
+    Control& innermost = *level;
+    events.watch(innermost, "innermost", {EventId::MouseEnter, EventId::MouseLeave});
+    events.watch(*root, "root", {EventId::MouseEnter, EventId::MouseLeave});
+    WindowImpl* window = openWith(std::move(root));
+    ASSERT_TRUE(window);
+
+    RealInput::moveTo(screen({150, 100}));
+    ASSERT_TRUE(events.waitFor("innermost MouseEnter direct"));
+    EXPECT_EQ(events.entries, (Names{"root MouseEnter direct", "innermost MouseEnter direct"}));
+    EXPECT_EQ(window->hoverControl(), &innermost);
+    RealInput::moveTo(kAway);
+    ASSERT_TRUE(events.waitFor("root MouseLeave direct"));
+    EXPECT_EQ(events.collapsed(2), (Names{"innermost MouseLeave direct", "root MouseLeave direct"}));
+    EXPECT_FALSE(innermost.hasFlag(ControlFlag::Hover));
+}
+
+TEST_F(InputRoutingTest, RemovingTheControlUnderAPressReleasesCaptureFocusAndHover)
+{
+    auto root = makeRoot(300, 200);
+    auto& panel = place<Grid>(*root, {10, 10, 210, 110});
+    Control& pressed = place(panel, {10, 10, 60, 60});
+    pressed.setFlag(ControlFlag::CaptureOnPress | ControlFlag::Focusable, true);
+    events.watch(pressed, "pressed",
+                 {EventId::LButtonDown, EventId::LostCapture, EventId::LostFocus, EventId::MouseLeave,
+                  EventId::Detached});
+    events.watch(panel, "panel", {EventId::MouseEnter, EventId::MouseLeave, EventId::MouseMove});
+    WindowImpl* window = openWith(std::move(root));
+    ASSERT_TRUE(window);
+
+    RealInput::moveTo(screen({45, 45}));
+    RealInput::leftDown();
+    ASSERT_TRUE(events.waitFor("pressed LButtonDown bubble"));
+    events.clear();
+    std::unique_ptr<Control> removed = panel.removeChild(pressed);
+    EXPECT_EQ(events.entries, (Names{"pressed Detached direct", "pressed LostCapture direct",
+                                     "pressed LostFocus direct", "pressed MouseLeave direct"}));
+    EXPECT_EQ(window->captureControl(), nullptr);
+    EXPECT_EQ(window->focusControl(), nullptr);
+    EXPECT_EQ(window->hoverControl(), nullptr);
+    EXPECT_NE(GetCapture(), window->hwnd());
+    removed.reset();
+
+    // Hover is found again from the real position: the panel is still
+    // entered, so it only sees the moves now.
+    events.clear();
+    RealInput::leftUp();
+    RealInput::moveTo(screen({50, 50}));
+    ASSERT_TRUE(events.waitFor("panel MouseMove bubble"));
+    EXPECT_FALSE(events.contains("panel MouseEnter direct"));
+    EXPECT_EQ(window->hoverControl(), &panel);
+}
+
 TEST_F(InputRoutingTest, DisabledControlSwallowsButtonsMovesAndWheelButGetsHoverCursorAndTooltip)
 {
     auto root = makeRoot(300, 200);
