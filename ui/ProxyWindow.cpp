@@ -1,11 +1,12 @@
 #include "ProxyWindow.h"
 
 #include "Control.h"
-#include "LayoutSource.h"
+#include "MarkupSystem.h"
 
 ProxyWindow::ProxyWindow(std::wstring_view layoutName) : m_layoutName(layoutName)
 {
     setLayered(true);
     setPerPixelAlpha(true);
-    setRoot(LayoutSource::load(m_layoutName));
+    if (MarkupSystem* markup = MarkupSystem::instance())
+        setRoot(markup->layoutLoader().loadLayout(m_layoutName));
 }

@@ -1,7 +1,7 @@
 #include "ShadowedWindow.h"
 
 #include "Control.h"
-#include "LayoutSource.h"
+#include "MarkupSystem.h"
 #include "ProxyWindow.h"
 
 #include <memory>
@@ -35,7 +35,8 @@ LRESULT ShadowedWindow::windowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT ShadowedWindow::onCreateShadowed()
 {
-    setRoot(LayoutSource::load(m_layoutName));
+    if (MarkupSystem* markup = MarkupSystem::instance())
+        setRoot(markup->layoutLoader().loadLayout(m_layoutName));
     if (onCreate() != 0)
         return -1;
 

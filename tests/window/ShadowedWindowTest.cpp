@@ -1,15 +1,17 @@
-// Script windows and their click-through shadow frame, with layouts built in
-// code.
+// Script windows and their click-through shadow frame, with the installer's
+// own layouts and skin.
 
 #include "WindowFixture.h"
 
 #include "EventId.h"
-#include "LayoutSource.h"
+#include "LoaderFileSystem.h"
+#include "LoaderPreviewPng.h"
+#include "MarkupSystem.h"
+#include "OffscreenSurface.h"
 #include "ProxyWindow.h"
 #include "ShadowedWindow.h"
+#include "TestSupport.h"
 
-#include <functional>
-#include <map>
 #include <string>
 
 namespace {
@@ -19,54 +21,30 @@ protected:
     void SetUp() override
     {
         WindowFixture::SetUp();
-        LayoutSource::install([](std::wstring_view name) -> std::unique_ptr<Control> {
-            if (name == L"main.xml")
-                return mainLayout();
-            if (name == ShadowedWindow::kProxyLayoutName)
-                return shadowLayout();
-            return nullptr;
-        });
+        ASSERT_TRUE(MarkupSystem::init());
+        files.map(L"style.lz", std::wstring(PACKED_DIR) + L"/style.lz");
+        files.map(L"frame.lz", std::wstring(PACKED_DIR) + L"/frame.lz");
+        ASSERT_TRUE(MarkupSystem::instance()->loadStyles(L"style.lz"));
+        ASSERT_TRUE(MarkupSystem::instance()->loadLayouts(L"frame.lz"));
     }
     void TearDown() override
     {
+        closeWindows();
+        MarkupSystem::shutdown();
         WindowFixture::TearDown();
-        LayoutSource::install({});
     }
 
-    // A 645 by 400 page.
-    static std::unique_ptr<Control> mainLayout()
+    ShadowedWindow* openMainFrame(POINT at, bool show)
     {
-        auto root = std::make_unique<Grid>();
-        root->setTextAttr(AttrKeys::style, L"#3366cc");
-        auto page = std::make_unique<Control>();
-        page->setIntAttr(AttrKeys::width, 645);
-        page->setIntAttr(AttrKeys::height, 400);
-        root->addChild(std::move(page));
-        return root;
+        return open(std::make_unique<ShadowedWindow>(L"mainframe.xml"), nullptr, at, show);
     }
 
-    // A half-transparent black band, fully clear over the window.
-    static std::unique_ptr<Control> shadowLayout()
-    {
-        auto root = std::make_unique<Grid>();
-        root->setTextAttr(AttrKeys::style, L"#80000000");
-        auto middle = std::make_unique<Control>();
-        const RECT extent = ShadowedWindow::kShadowExtent;
-        middle->setRectAttr(AttrKeys::margin, extent.left, extent.top, extent.right, extent.bottom);
-        middle->setTextAttr(AttrKeys::style, L"#00000000");
-        root->addChild(std::move(middle));
-        return root;
-    }
-
-    ShadowedWindow* openShadowed(POINT at, bool show)
-    {
-        return open(std::make_unique<ShadowedWindow>(L"main.xml"), nullptr, at, show);
-    }
+    LoaderFileSystem files;
 };
 
 TEST_F(ShadowedWindowTest, FrameSurroundsTheWindowAndFollowsMovesResizesShowsAndHides)
 {
-    ShadowedWindow* window = openShadowed({100, 100}, false);
+    ShadowedWindow* window = openMainFrame({100, 100}, false);
     ASSERT_TRUE(window);
     ProxyWindow* proxy = window->proxy();
     ASSERT_TRUE(proxy);
@@ -94,35 +72,56 @@ TEST_F(ShadowedWindowTest, FrameSurroundsTheWindowAndFollowsMovesResizesShowsAnd
     EXPECT_FALSE(IsWindow(frame)) << "the frame goes with its window";
 }
 
-TEST_F(ShadowedWindowTest, FrameShowsItsBandAndLetsTheWindowShowThroughItsClearMiddle)
-{
-    // A white desk below, so that a drawn band tells from the bare display.
-    UniqueWindow desk(CreateWindowExW(0, L"Static", nullptr, WS_POPUP | WS_VISIBLE | SS_WHITERECT, 40, 40, 760,
-                                      520, nullptr, nullptr, nullptr, nullptr));
-    ASSERT_TRUE(desk);
-    ShadowedWindow* window = openShadowed({100, 100}, true);
-    ASSERT_TRUE(window && window->proxy());
-    const HDC screen = GetDC(nullptr);
-    auto pixelAt = [&](int x, int y) { return GetPixel(screen, x, y) & 0xFFFFFF; };
-    // Without a compositor the band cannot blend with what lies below: it
-    // shows its premultiplied colour (black here) over whatever is there.
-    EXPECT_TRUE(TestSupport::pumpUntil([&] {
-        return pixelAt(60, 60) == 0xFFFFFF && pixelAt(90, 300) == 0 && pixelAt(400, 300) == 0xCC6633;
-    })) << std::hex << "desk " << pixelAt(60, 60) << ", band " << pixelAt(90, 300) << ", window "
-        << pixelAt(400, 300);
-    ReleaseDC(nullptr, screen);
-}
-
 TEST_F(ShadowedWindowTest, ClicksOnTheFrameReachTheWindowBelow)
 {
     auto belowRoot = makeRoot(200, 200);
     events.watch(*belowRoot, "below", {EventId::LButtonDown});
     WindowImpl* below = open(std::make_unique<WindowImpl>(), std::move(belowRoot), {20, 20});
     ASSERT_TRUE(below);
-    ShadowedWindow* window = openShadowed({100, 100}, true);
+    ShadowedWindow* window = openMainFrame({100, 100}, true);
     ASSERT_TRUE(window && window->proxy());
     RealInput::click({90, 150});
     EXPECT_TRUE(events.waitFor("below LButtonDown bubble"));
+}
+
+// Leaves a picture of the setup window in build/<tree>/window.
+TEST_F(ShadowedWindowTest, FrameShadowsTheDeskAndShowsTheWindowThroughItsClearMiddle)
+{
+    const RECT area{40, 40, 800, 560};
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    // A white desk below, so that a drawn shadow tells from the bare display.
+    UniqueWindow desk(CreateWindowExW(0, L"Static", nullptr, WS_POPUP | WS_VISIBLE | SS_WHITERECT, area.left,
+                                      area.top, width, height, nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(desk);
+    ShadowedWindow* window = openMainFrame({100, 100}, true);
+    ASSERT_TRUE(window && window->proxy());
+    OffscreenSurface own;
+    ASSERT_TRUE(own.ensure(645, 400));
+    SendMessageW(window->hwnd(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(own.dc()), PRF_CLIENT);
+    GdiFlush();
+    const COLORREF ownPixel = RGB((own.pixels()[200 * 645 + 300] >> 16) & 0xFF,
+                                  (own.pixels()[200 * 645 + 300] >> 8) & 0xFF, own.pixels()[200 * 645 + 300] & 0xFF);
+
+    const HDC screen = GetDC(nullptr);
+    const COLORREF white = RGB(255, 255, 255);
+    // The band is drawn on the desk; inside it the window itself shows. (Without a
+    // compositor the band cannot blend: its premultiplied colour covers the desk.)
+    EXPECT_TRUE(TestSupport::pumpUntil([&] {
+        return GetPixel(screen, 60, 60) == white && GetPixel(screen, 90, 300) != white &&
+               GetPixel(screen, 400, 300) == ownPixel;
+    }));
+    OffscreenSurface shot;
+    ASSERT_TRUE(shot.ensure(width, height));
+    BitBlt(shot.dc(), 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+    GdiFlush();
+    for (int i = 0; i < width * height; ++i)
+        shot.pixels()[i] |= 0xFF000000u;
+    const std::vector<uint8_t> png = LoaderPreviewPng::encode(width, height, shot.pixels());
+    CreateDirectoryW(WINDOW_OUTPUT_DIR, nullptr);
+    EXPECT_TRUE(TestSupport::writeFileBytes(std::wstring(WINDOW_OUTPUT_DIR) + L"/shadowed_mainframe.png", png.data(),
+                                            png.size()));
 }
 
 } // namespace
