@@ -30,8 +30,6 @@ public:
     void endDialog(int code);
 
     HWND hwnd() const { return m_hwnd; }
-    int dialogResult() const { return m_dialogResult; }
-    bool inModalLoop() const { return m_modal != nullptr; }
 
     // The object of a window of this class; null for any other handle.
     static WindowBase* fromHandle(HWND hwnd);
