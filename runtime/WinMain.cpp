@@ -3,12 +3,14 @@
 // thread, which is also the UI thread.
 
 #include "InstallerMutex.h"
+#include "MarkupSystem.h"
 #include "ProductProcesses.h"
 #include "ResourceFileSystem.h"
 #include "RestartMarker.h"
 #include "RunableService.h"
 #include "ScriptHost.h"
 #include "SettingsMigration.h"
+#include "UiSystem.h"
 
 #include <ole2.h>
 #include <windows.h>
@@ -29,12 +31,31 @@ void registerResources(ResourceFileSystem& store)
     store.registerName(L"style.lz", 116);
 }
 
-// Steps whose subsystems are not part of the executable yet: each keeps its
-// place in the order until the subsystem lands.
-void initUi() {}
-void loadResourceRegistry() {}
-void loadLayouts() {}
-void shutdownUi() {}
+// The UI system with its dispatcher and bus, then the markup system's tables.
+void initUi()
+{
+    UiSystem::initUi();
+    MarkupSystem::init();
+}
+
+// Fonts, images and styles; a failing load does not stop start-up.
+void loadResourceRegistry()
+{
+    if (MarkupSystem* markup = MarkupSystem::instance())
+        markup->loadStyles(L"style.lz");
+}
+
+void loadLayouts()
+{
+    if (MarkupSystem* markup = MarkupSystem::instance())
+        markup->loadLayouts(L"frame.lz");
+}
+
+void shutdownUi()
+{
+    MarkupSystem::shutdown();
+    UiSystem::shutdownUi();
+}
 
 } // namespace
 
