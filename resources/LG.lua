@@ -32,24 +32,20 @@ local function quoted(text)
     return string.format("%q", text)
 end
 
-local function send(message)
-    return notifyMessage(message)
-end
-
 -- A question whose answer may stop the installation.
 local function allowed(message)
-    local answer = send(message)
+    local answer = notifyMessage(message)
     return answer ~= 2 and answer ~= 0
 end
 
 local position = 0
 local function progress(text)
     position = position + 1
-    send("{code=4,position=" .. position .. ",text=" .. quoted(text) .. "}")
+    notifyMessage("{code=4,position=" .. position .. ",text=" .. quoted(text) .. "}")
 end
 
 local function fail(text)
-    send("{code=6,error=" .. quoted(text) .. "}")
+    notifyMessage("{code=6,error=" .. quoted(text) .. "}")
 end
 
 local function regsvr32(arguments)
@@ -127,8 +123,8 @@ local function removeOldVersionData()
 end
 
 local function install()
-    send("{code=1}")
-    send("{code=3,range=" .. range .. "}")
+    notifyMessage("{code=1}")
+    notifyMessage("{code=3,range=" .. range .. "}")
     setCurrentDirectory(installPath)
     if not createDirectory(installPath) then
         fail("创建文件夹" .. installPath .. "失败")
@@ -155,7 +151,7 @@ local function install()
     progress("注册Vidora.ax...")
     regsvr32("/s " .. filterPath)
     removeOldVersionData()
-    send("{code=2}")
+    notifyMessage("{code=2}")
     return true
 end
 
