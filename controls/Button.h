@@ -1,0 +1,16 @@
+#pragma once
+// A push button: captured on press, it posts Click when the left button is
+// released over it. Its state lives in the flag word only; it paints the
+// style its "style" attribute names.
+
+#include "Control.h"
+
+class Button : public Control {
+public:
+    Button();
+
+    std::wstring_view className() const override;
+
+private:
+    void onLButtonUp(Control* sender, Event* event);
+};

@@ -1,0 +1,6 @@
+#include "IconButton.h"
+
+std::wstring_view IconButton::className() const
+{
+    return L"Button";
+}

@@ -1,0 +1,9 @@
+#pragma once
+// A push button that markup pairs with an icon-and-text style.
+
+#include "Button.h"
+
+class IconButton : public Button {
+public:
+    std::wstring_view className() const override;
+};

@@ -1,0 +1,20 @@
+#include "ImageButton.h"
+
+#include "Image.h"
+#include "ResourceRegistry.h"
+#include "StyleKeys.h"
+
+void ImageButton::paint(HDC hdc, const RECT& rect, const RECT& clip)
+{
+    std::wstring_view name;
+    ResourceRegistry* resources = ResourceRegistry::current();
+    if (resources && findTextAttr(StyleKeys::img, name))
+        if (const Image* image = resources->getImage(name))
+            image->drawStretched(hdc, rect);
+    Button::paint(hdc, rect, clip);
+}
+
+std::wstring_view ImageButton::className() const
+{
+    return L"Button";
+}

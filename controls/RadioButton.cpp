@@ -1,0 +1,27 @@
+#include "RadioButton.h"
+
+#include "DefaultStyles.h"
+#include "Style.h"
+
+#include "EventId.h"
+
+RadioButton::RadioButton()
+{
+    addHandler(EventId::Click, this, Delegate::forEvent<&RadioButton::onClick>());
+}
+
+void RadioButton::paint(HDC hdc, const RECT& rect, const RECT&)
+{
+    if (Style* style = DefaultStyles::radioButton())
+        style->draw(hdc, rect, *this);
+}
+
+std::wstring_view RadioButton::className() const
+{
+    return L"Button";
+}
+
+void RadioButton::onClick(Control*, Event*)
+{
+    setChecked(true);
+}

@@ -1,0 +1,14 @@
+#pragma once
+// A button that flips its Checked state on every click.
+
+#include "Button.h"
+
+class ToggleButton : public Button {
+public:
+    ToggleButton();
+
+    std::wstring_view className() const override;
+
+private:
+    void onClick(Control* sender, Event* event);
+};

@@ -1,0 +1,6 @@
+#include "ToggleIconButton.h"
+
+std::wstring_view ToggleIconButton::className() const
+{
+    return L"Button";
+}
