@@ -2,6 +2,7 @@
 
 #include "FileSystem.h"
 #include "ScriptBookkeeping.h"
+#include "ScriptWindowObject.h"
 #include "SystemLibrary.h"
 #include "Utf8.h"
 #include "WorkerScriptHost.h"
@@ -43,6 +44,7 @@ bool ScriptHost::start()
         return false;
     luaL_openlibs(s_state);
     registerSystemLibrary(s_state);
+    ScriptWindowObject::registerCreateWindow(s_state);
     ScriptBookkeeping::createRegistryTables(s_state);
     WorkerScriptHost::registerStartWork(s_state);
     return true;

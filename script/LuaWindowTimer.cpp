@@ -1,0 +1,14 @@
+#include "LuaWindowTimer.h"
+
+#include "ScriptBookkeeping.h"
+
+namespace LuaWindow {
+
+void LuaWindowTimer::onTimer()
+{
+    // The script may kill this very timer from its callback: nothing of
+    // `this` is touched after the call.
+    ScriptBookkeeping::onTimer(m_state, id());
+}
+
+} // namespace LuaWindow

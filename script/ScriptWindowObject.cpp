@@ -1,0 +1,239 @@
+#include "ScriptWindowObject.h"
+
+#include "LuaWindowTimer.h"
+#include "ScriptBinding.h"
+#include "ScriptBookkeeping.h"
+#include "ScriptControlObject.h"
+#include "ScriptObjects.h"
+#include "ScriptValues.h"
+#include "ShadowedWindow.h"
+#include "Utf8.h"
+#include "WindowMessageBridge.h"
+#include "WindowTimerTable.h"
+
+#include <windows.h>
+
+#include <shlobj.h>
+
+#include <memory>
+#include <string>
+
+namespace ScriptWindowObject {
+
+namespace {
+
+using ScriptObjects::windowMethod;
+
+// The screen centre lies this far below the window's centre.
+constexpr int kCentreLift = 100;
+
+struct CoTaskMemDeleter {
+    void operator()(void* memory) const { CoTaskMemFree(memory); }
+};
+using UniqueIdList = std::unique_ptr<ITEMIDLIST, CoTaskMemDeleter>;
+
+WindowImpl& windowOf(HandleNumber self)
+{
+    return *objectOfHandleNumber<WindowImpl>(self);
+}
+
+HWND hwndOf(HandleNumber self)
+{
+    return windowOf(self).hwnd();
+}
+
+RECT windowRect(HandleNumber self)
+{
+    RECT rect{};
+    GetWindowRect(hwndOf(self), &rect);
+    return rect;
+}
+
+void moveTo(HandleNumber self, int x, int y)
+{
+    SetWindowPos(hwndOf(self), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int getRoot(lua_State* L, HandleNumber self)
+{
+    ScriptControlObject::push(L, windowOf(self).root());
+    return 1;
+}
+
+int getChild(lua_State* L, HandleNumber self)
+{
+    ScriptControlObject::push(L, windowOf(self).findControl(int32_t(integerArgument(L, 2))));
+    return 1;
+}
+
+int setPosition(lua_State* L, HandleNumber self)
+{
+    moveTo(self, int(integerArgument(L, 2)), int(integerArgument(L, 3)));
+    return 0;
+}
+
+int getPosition(lua_State* L, HandleNumber self)
+{
+    const RECT rect = windowRect(self);
+    lua_pushinteger(L, rect.left);
+    lua_pushinteger(L, rect.top);
+    return 2;
+}
+
+int centerScreen(lua_State*, HandleNumber self)
+{
+    const RECT rect = windowRect(self);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    moveTo(self, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+           (GetSystemMetrics(SM_CYSCREEN) - height - kCentreLift) / 2);
+    return 0;
+}
+
+int browseForFolder(lua_State* L, HandleNumber self)
+{
+    const std::wstring title = wideArgument(L, 2);
+    BROWSEINFOW info{};
+    info.hwndOwner = hwndOf(self);
+    info.lpszTitle = title.c_str();
+    info.ulFlags = BIF_NEWDIALOGSTYLE | BIF_RETURNONLYFSDIRS;
+    const UniqueIdList picked(SHBrowseForFolderW(&info));
+    wchar_t path[MAX_PATH];
+    if (!picked || !SHGetPathFromIDListW(picked.get(), path))
+        return 0;
+    pushWide(L, path);
+    return 1;
+}
+
+// The window is gone when the loop returns: only the result is left.
+int showDialog(lua_State* L, HandleNumber self)
+{
+    HWND owner = nullptr;
+    if (!lua_isnoneornil(L, 2))
+        if (const HandleNumber ownerHandle = ScriptBookkeeping::queryWindowHandle(L, 2))
+            owner = hwndOf(ownerHandle);
+    lua_pushinteger(L, windowOf(self).showDialog(owner));
+    return 1;
+}
+
+int endDialog(lua_State* L, HandleNumber self)
+{
+    windowOf(self).endDialog(int(integerArgument(L, 2)));
+    return 0;
+}
+
+int updateLayout(lua_State*, HandleNumber self)
+{
+    windowOf(self).updateLayout();
+    return 0;
+}
+
+int setMessageHandler(lua_State* L, HandleNumber self)
+{
+    ScriptBookkeeping::setMessageHandler(L, 1, 2);
+    WindowMessageBridge::subscribe(windowOf(self));
+    return 0;
+}
+
+int setIcon(lua_State* L, HandleNumber self)
+{
+    const HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(integerArgument(L, 2)));
+    SendMessageW(hwndOf(self), WM_SETICON, ICON_SMALL, LPARAM(icon));
+    SendMessageW(hwndOf(self), WM_SETICON, ICON_BIG, LPARAM(icon));
+    return 0;
+}
+
+int setTitle(lua_State* L, HandleNumber self)
+{
+    const std::wstring title = wideArgument(L, 2);
+    SendMessageW(hwndOf(self), WM_SETTEXT, 0, LPARAM(title.c_str()));
+    return 0;
+}
+
+// Needs no window: the cursor belongs to the thread.
+int setCursor(lua_State* L)
+{
+    SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(integerArgument(L, 2))));
+    return 0;
+}
+
+int showWindow(lua_State* L, HandleNumber self)
+{
+    ShowWindow(hwndOf(self), int(integerArgument(L, 2)));
+    return 0;
+}
+
+int showMessageBox(lua_State* L, HandleNumber self)
+{
+    const std::wstring text = wideArgument(L, 2);
+    const std::wstring caption = wideArgument(L, 3);
+    lua_pushinteger(L, MessageBoxW(hwndOf(self), text.c_str(), caption.c_str(), UINT(integerArgument(L, 4))));
+    return 1;
+}
+
+// Starting runs the timer once before the script knows its id; that tick
+// finds no entry and calls nothing.
+int setTimer(lua_State* L, HandleNumber self)
+{
+    auto timer = std::make_unique<LuaWindow::LuaWindowTimer>(L);
+    timer->setInterval(UINT(integerArgument(L, 2)));
+    timer->start();
+    const HandleNumber id = timer->id();
+    WindowTimerTable::add(windowOf(self), std::move(timer));
+    ScriptBookkeeping::setTimer(L, id, 3, self);
+    pushHandleNumber(L, id);
+    return 1;
+}
+
+int killTimer(lua_State* L, HandleNumber self)
+{
+    const HandleNumber id = toHandleNumber(L, 2);
+    WindowTimerTable::kill(windowOf(self), id);
+    ScriptBookkeeping::killTimer(L, id, self);
+    return 0;
+}
+
+const luaL_Reg windowMethods[] = {
+    {"getRoot", windowMethod<getRoot>},
+    {"getChild", windowMethod<getChild>},
+    {"setPosition", windowMethod<setPosition>},
+    {"getPosition", windowMethod<getPosition>},
+    {"centerScreen", windowMethod<centerScreen>},
+    {"browseForFolder", windowMethod<browseForFolder>},
+    {"showDialog", windowMethod<showDialog>},
+    {"endDialog", windowMethod<endDialog>},
+    {"updateLayout", windowMethod<updateLayout>},
+    {"setMessageHandler", windowMethod<setMessageHandler>},
+    {"setIcon", windowMethod<setIcon>},
+    {"setTitle", windowMethod<setTitle>},
+    {"setCursor", setCursor},
+    {"showWindow", windowMethod<showWindow>},
+    {"showMessageBox", windowMethod<showMessageBox>},
+    {"setTimer", windowMethod<setTimer>},
+    {"killTimer", windowMethod<killTimer>},
+    {nullptr, nullptr},
+};
+
+int createWindow(lua_State* L)
+{
+    const DWORD style = lua_gettop(L) >= 2 ? DWORD(integerArgument(L, 2)) : WS_POPUP;
+    auto window = std::make_unique<ShadowedWindow>(wideArgument(L, 1));
+    if (!window->create(0, style, 0, 0, 0, 0, nullptr))
+        return 0;
+    // From here on the native window owns the object.
+    WindowImpl* created = window.release();
+    ScriptObjects::pushObjectTable(L, {windowMethods});
+    ScriptBookkeeping::addWindow(L, lua_gettop(L), handleNumberOf(created));
+    return 1;
+}
+
+} // namespace
+
+void registerCreateWindow(lua_State* L)
+{
+    ScriptBinding::install();
+    lua_pushcfunction(L, createWindow);
+    lua_setglobal(L, "createWindow");
+}
+
+} // namespace ScriptWindowObject

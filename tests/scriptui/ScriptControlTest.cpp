@@ -1,0 +1,148 @@
+// Control objects as the setup script sees them: one table per control, the
+// tree around it, its text, colour and flags, and event handlers driven by
+// real mouse input.
+
+#include "ScriptWindowFixture.h"
+
+#include "AttrKey.h"
+
+namespace {
+
+using ScriptControlTest = ScriptWindowFixture;
+
+constexpr int32_t kButton = 1003;
+
+TEST_F(ScriptControlTest, EveryHandOverGivesTheSameTableAndTheTreeAroundIt)
+{
+    ASSERT_TRUE(openWindow());
+    EXPECT_EQ(run(R"lua(
+      local page = w:getChild(1000)
+      local image, strip = page:getChild(0), page:getChild(1)
+      return page == w:getChild(1000), w:getChild(4242) == nil, page:getParent() == w:getRoot(),
+        page:getWindow() == w, page:getFirstChild() == image, page:getLastChild() == strip,
+        page:getChild(2) == nil, image:getNext() == strip, strip:getPrevious() == image,
+        strip:getParent() == page, image.getFirstChild == nil
+    )lua"),
+              Strings(11, "true"));
+}
+
+TEST_F(ScriptControlTest, TextColourTooltipAndFlagsReachTheControl)
+{
+    WindowImpl* window = openWindow();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(run(R"lua(
+      local button = w:getChild(1003)
+      button:setText('开始')
+      button:setToolTip('tip')
+      button:writeFlag(33, false)
+      local before = button:readFlag(1)
+      button:writeFlag(33, true)
+      return button:getText(), button:setColor(6711039), before, button:getVisible(), w:getChild(1000):getText()
+    )lua"),
+              (Strings{"开始", "6711039", "false", "true", ""}));
+    const Control* button = window->findControl(kButton);
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->intAttrOr(AttrKey::intern(L"color"), 0), 6711039);
+    std::wstring_view tooltip;
+    EXPECT_TRUE(button->findTextAttr(AttrKey::intern(L"tooltip"), tooltip));
+    EXPECT_EQ(tooltip, L"tip");
+}
+
+TEST_F(ScriptControlTest, ButtonMethodsBelongToButtonsAndPanelMethodsToEveryPanel)
+{
+    ASSERT_TRUE(openWindow());
+    EXPECT_EQ(run(R"lua(
+      local box, page = w:getChild(1001), w:getChild(1000)
+      return (box.getCheck ~= nil) == (box:getName() == 'Button'), box.getFirstChild == nil,
+        page.getFirstChild ~= nil, w:getRoot().getFirstChild ~= nil, page.getCheck == nil
+    )lua"),
+              Strings(5, "true"));
+}
+
+TEST_F(ScriptControlTest, EachFunctionRunsPerEventThroughOneBridgeAndAncestorsSeeTheSender)
+{
+    WindowImpl* window = openWindow();
+    ASSERT_TRUE(window);
+    ASSERT_EQ(run(R"lua(
+      button = w:getChild(1003)
+      count, clicks = 0, 0
+      function counted() count = count + 1 end
+      button:addHandler(event.LButtonDown, counted)
+      button:addHandler(event.LButtonDown, counted)
+      w:getRoot():addHandler(event.LButtonDown, function(sender, id)
+        clicks = clicks + 1
+        rootSaw = sender == button and id == event.LButtonDown
+      end)
+    )lua"),
+              Strings{});
+    const POINT centre = screenCentreOf(*window, kButton);
+    struct Step {
+        const char* change;
+        const char* count;
+    };
+    const Step steps[] = {
+        {"", "2"},
+        {"button:removeHandler(event.LButtonDown, counted)", "3"},
+        {"button:removeHandler(event.LButtonDown, counted)", "3"},
+        {"button:removeHandler(event.LButtonDown, counted)", "3"},
+        {"button:addHandler(event.LButtonDown, counted)", "4"},
+    };
+    int clicks = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        ASSERT_EQ(run(step.change), Strings{});
+        RealInput::click(centre);
+        ASSERT_TRUE(waitFor("return clicks", {std::to_string(++clicks)}));
+        EXPECT_EQ(run("return count, rootSaw"), (Strings{step.count, "true"}));
+    }
+}
+
+TEST_F(ScriptControlTest, AHandledQueryCursorKeepsTheCursorItsHandlerSet)
+{
+    WindowImpl* window = openWindow();
+    ASSERT_TRUE(window);
+    ASSERT_EQ(run(R"lua(
+      keep, queries = true, 0
+      w:getChild(1003):addHandler(event.QueryCursor, function()
+        queries = queries + 1
+        w:setCursor(32649)
+        return keep
+      end)
+    )lua"),
+              Strings{});
+    const HCURSOR hand = LoadCursorW(nullptr, IDC_HAND);
+    const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+    POINT centre = screenCentreOf(*window, kButton);
+    ASSERT_TRUE(RealInput::moveTo(centre));
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return run("return queries > 0")[0] == "true" && GetCursor() == hand; }));
+
+    ASSERT_EQ(run("keep, queries = nil, 0"), Strings{});
+    centre.x += 2;
+    ASSERT_TRUE(RealInput::moveTo(centre));
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return run("return queries > 0")[0] == "true" && GetCursor() == arrow; }))
+        << "an unhandled query lets the arrow come back";
+}
+
+TEST_F(ScriptControlTest, HidingOrDisablingTheFocusedControlTakesTheFocus)
+{
+    for (const char* method : {"setVisible", "setEnabled"}) {
+        SCOPED_TRACE(method);
+        WindowImpl* window = openWindow();
+        ASSERT_TRUE(window);
+        ASSERT_EQ(run("button = w:getChild(1003) button:writeFlag(7, true)"), Strings{});
+        RealInput::click(screenCentreOf(*window, kButton));
+        ASSERT_TRUE(waitFor("return button:readFlag(2)", {"true"}));
+        EXPECT_EQ(window->focusControl(), window->findControl(kButton));
+
+        ASSERT_EQ(run(std::string("button:") + method + "(false)"), Strings{});
+        EXPECT_EQ(window->focusControl(), nullptr);
+        EXPECT_EQ(run(std::string("button:") + method + "(false) return button:readFlag(2), button:getVisible(), "
+                                                         "button:getEnabled()"),
+                  (Strings{"false", std::string(method) == "setEnabled" ? "true" : "false",
+                           std::string(method) == "setEnabled" ? "false" : "true"}));
+        DestroyWindow(window->hwnd());
+        RealInput::moveTo(kAway);
+    }
+}
+
+} // namespace

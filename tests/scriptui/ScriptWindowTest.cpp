@@ -1,0 +1,111 @@
+// Window objects as the setup script sees them: the modal loop and its end,
+// timers, placing the window, worker notifications, and what is left of the
+// objects once the window is gone.
+
+#include "ScriptWindowFixture.h"
+
+#include "NotifyRunable.h"
+#include "RunableService.h"
+
+#include <thread>
+
+namespace {
+
+using ScriptWindowTest = ScriptWindowFixture;
+
+TEST_F(ScriptWindowTest, OnlyANonZeroCodeEndsTheDialogAndItsTimersRunUntilKilled)
+{
+    EXPECT_EQ(run(R"lua(
+      w = createWindow('mainframe.xml')
+      local page = w:getChild(1000)
+      ticksA, ticksB, endedAt = 0, 0, 0
+      local a
+      a = w:setTimer(10, function()
+        ticksA = ticksA + 1
+        if ticksA == 3 then w:killTimer(a) end
+      end)
+      w:setTimer(10, function()
+        ticksB = ticksB + 1
+        if ticksB == 2 then w:endDialog(0) end
+        if ticksB >= 6 and ticksA == 3 and endedAt == 0 then
+          endedAt = ticksB
+          w:endDialog(2)
+        end
+      end)
+      local result = w:showDialog()
+      local registry = debug.getregistry()
+      return result, ticksA, ticksB == endedAt, #registry.__timer, #registry.__window,
+        select('#', w:getPosition()), select('#', w:setTimer(10, print)), w:getChild(1000) == nil,
+        page:getName(), select('#', page:getText()), select('#', page:setVisible(false))
+    )lua"),
+              (Strings{"2", "3", "true", "0", "0", "0", "0", "true", "nil", "0", "0"}));
+}
+
+TEST_F(ScriptWindowTest, CenterScreenPutsTheWindowFiftyPixelsAboveTheCentre)
+{
+    WindowImpl* window = openWindow();
+    ASSERT_TRUE(window);
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    const Strings centred = {std::to_string((screenWidth - 645) / 2), std::to_string((screenHeight - 400 - 100) / 2)};
+    EXPECT_EQ(run("w:centerScreen() return w:getPosition()"), centred);
+    if (screenWidth == 1920 && screenHeight == 1080) {
+        EXPECT_EQ(centred, (Strings{"637", "290"}));
+    }
+    RECT rect{};
+    GetWindowRect(window->hwnd(), &rect);
+    EXPECT_EQ(rect.right - rect.left, 645);
+    EXPECT_EQ(rect.bottom - rect.top, 400);
+    EXPECT_EQ(run("w:setPosition(30, -40) return w:getPosition()"), (Strings{"30", "-40"}));
+}
+
+class WorkerNotificationTest : public ScriptWindowFixture {
+protected:
+    void SetUp() override
+    {
+        ScriptWindowFixture::SetUp();
+        ASSERT_TRUE(NvService::RunableService::start());
+    }
+    void TearDown() override
+    {
+        NvService::RunableService::stop();
+        ScriptWindowFixture::TearDown();
+    }
+
+    // Sends `text` from a worker thread while this thread pumps.
+    int32_t notifyFromWorker(const std::string& text)
+    {
+        int32_t answer = -1;
+        std::thread worker([&] { answer = LuaWork::NotifyRunable::send(text); });
+        const bool answered = TestSupport::pumpUntil([&] { return answer != -1; });
+        worker.join();
+        EXPECT_TRUE(answered);
+        return answer;
+    }
+};
+
+TEST_F(WorkerNotificationTest, TheHandlerAnswersAndWithoutOneTheAnswerIsZero)
+{
+    WindowImpl* window = openWindow();
+    ASSERT_TRUE(window);
+    const std::string message = "{code = 4, text = '正在安装'}";
+    EXPECT_EQ(notifyFromWorker(message), 0) << "no handler";
+
+    ASSERT_EQ(run(R"lua(
+      calls = 0
+      local function answer(text) calls = calls + 1 received = text return 7 end
+      w:setMessageHandler(answer)
+      w:setMessageHandler(answer)
+    )lua"),
+              Strings{});
+    EXPECT_EQ(notifyFromWorker(message), 7);
+    EXPECT_EQ(run("return received, calls"), (Strings{message, "1"}));
+
+    ASSERT_EQ(run("w:setMessageHandler(function() return 'no number' end)"), Strings{});
+    EXPECT_EQ(notifyFromWorker(message), 0) << "a non-number answers 0";
+
+    DestroyWindow(window->hwnd());
+    EXPECT_EQ(notifyFromWorker(message), 0) << "a destroyed window hears nothing";
+}
+
+} // namespace
