@@ -5,6 +5,9 @@
 #include "WindowFixture.h"
 
 #include "EventId.h"
+#include "OffscreenSurface.h"
+
+#include <imm.h>
 
 #include <string>
 
@@ -122,6 +125,8 @@ protected:
         });
     }
 
+    // Measured like the box measures: without a skin it uses a copy of the
+    // system's GUI font.
     int textWidth(std::wstring_view text) const
     {
         HDC dc = GetDC(window->hwnd());
@@ -283,7 +288,17 @@ TEST_F(TextBoxTest, CopyCutAndPasteGoThroughTheSystemClipboard)
     ctrl('V');
     EXPECT_EQ(box->text(), L"Z");
 
+    // Another program's text ends at its first terminator.
+    ASSERT_TRUE(Clipboard::put(std::wstring(L"ab\0cd", 5)));
+    ctrl('A');
+    ctrl('V');
+    EXPECT_EQ(box->text(), L"ab");
+
     // No text on the clipboard: nothing happens.
+    ctrl('A');
+    ctrl('X');
+    ASSERT_TRUE(Clipboard::put(L"Z"));
+    ctrl('V');
     ASSERT_TRUE(OpenClipboard(nullptr));
     EmptyClipboard();
     CloseClipboard();
@@ -361,6 +376,21 @@ TEST_F(TextBoxTest, TextWiderThanTheBoxScrollsToKeepTheCaretInView)
     EXPECT_EQ(box->scrollOffset(), 0);
 }
 
+TEST_F(TextBoxTest, AValueChangeHandlerMayRemoveTheBox)
+{
+    countKeyPresses();
+    int removals = 0;
+    events.act(*box, EventId::ValueChange, [&](Event&) {
+        ++removals;
+        box->parent()->removeChild(*box);
+    });
+    focusBox();
+    type("A");
+    EXPECT_EQ(removals, 1);
+    EXPECT_EQ(window->focusControl(), nullptr);
+    EXPECT_FALSE(window->caretVisible());
+}
+
 TEST_F(TextBoxTest, CaretAndSelectionAreDrawnWhereTheTextIs)
 {
     countKeyPresses();
@@ -381,6 +411,16 @@ TEST_F(TextBoxTest, CaretAndSelectionAreDrawnWhereTheTextIs)
     EXPECT_EQ(screenPixel(screen({caretX + 2, caretTop})), kBackground);
     EXPECT_EQ(screenPixel(screen({caretX, caretTop - 1})), kBackground);
 
+    // An input method opens its composition window at the caret.
+    SendMessageW(window->hwnd(), WM_IME_STARTCOMPOSITION, 0, 0);
+    if (HIMC ime = ImmGetContext(window->hwnd())) {
+        COMPOSITIONFORM form{};
+        ASSERT_TRUE(ImmGetCompositionWindow(ime, &form));
+        EXPECT_EQ(form.ptCurrentPos.x, caretX);
+        EXPECT_EQ(form.ptCurrentPos.y, caretTop);
+        ImmReleaseContext(window->hwnd(), ime);
+    }
+
     // The selection fills the text rectangle behind the selected text, not
     // the padding around it.
     ctrl('A');
@@ -389,6 +429,39 @@ TEST_F(TextBoxTest, CaretAndSelectionAreDrawnWhereTheTextIs)
     EXPECT_EQ(screenPixel(screen({textLeft() - 1, caretTop})), kBackground);
     EXPECT_EQ(screenPixel(screen({textLeft(), caretTop - 1})), kBackground);
     EXPECT_EQ(screenPixel(screen({caretX + 1, caretTop + 1})), kBackground);
+}
+
+TEST_F(TextBoxTest, PaintingStaysInsideTheClipAlreadySelectedAndLeavesItSo)
+{
+    countKeyDowns();
+    box->setText(L"WWWWWWWWWWWW");
+    focusBox();
+    ctrl('A');
+
+    OffscreenSurface surface;
+    ASSERT_TRUE(surface.ensure(240, 100));
+    const HDC dc = surface.dc();
+    const RECT whole{0, 0, 240, 100};
+    FillRect(dc, &whole, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    const RECT allowed{textLeft() + 10, kBoxArea.top, textLeft() + 30, kBoxArea.bottom};
+    IntersectClipRect(dc, allowed.left, allowed.top, allowed.right, allowed.bottom);
+
+    box->paint(dc, box->rect(), whole);
+    RECT clipAfter{};
+    GetClipBox(dc, &clipAfter);
+    EXPECT_EQ(clipAfter, allowed);
+
+    GdiFlush();
+    int selectionPixels = 0;
+    for (int y = 0; y < surface.height(); ++y)
+        for (int x = 0; x < surface.width(); ++x) {
+            const uint32_t pixel = surface.pixels()[y * surface.width() + x] & 0xFFFFFF;
+            if (pixel == 0xFFFFFF)
+                continue;
+            ASSERT_TRUE(PtInRect(&allowed, {x, y})) << "painted at " << x << ", " << y;
+            selectionPixels += pixel == 0x3399FF;
+        }
+    EXPECT_GT(selectionPixels, 0);
 }
 
 } // namespace
