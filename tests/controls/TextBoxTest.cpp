@@ -2,9 +2,11 @@
 // Wine's real clipboard, all through the system's input queue.
 
 #include "TextBox.h"
+#include "TextControls.h"
 #include "WindowFixture.h"
 
 #include "EventId.h"
+#include "MarkupSystem.h"
 #include "OffscreenSurface.h"
 
 #include <imm.h>
@@ -462,6 +464,49 @@ TEST_F(TextBoxTest, PaintingStaysInsideTheClipAlreadySelectedAndLeavesItSo)
             selectionPixels += pixel == 0x3399FF;
         }
     EXPECT_GT(selectionPixels, 0);
+}
+
+// The markup builds a text box from its element once the text controls are
+// registered; the "text" attribute fills it when it joins a window.
+class TextBoxMarkupTest : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        ASSERT_TRUE(MarkupSystem::init());
+        registerTextControls(MarkupSystem::instance()->creatorRegistry());
+    }
+    void TearDown() override
+    {
+        closeWindows();
+        MarkupSystem::shutdown();
+        WindowFixture::TearDown();
+    }
+};
+
+TEST_F(TextBoxMarkupTest, ElementBuildsATextBoxThatTakesItsTextWhenAttached)
+{
+    const std::string layout = "<Grid initSize=\"240,60\"><TextBox id=\"7\" text=\"C:\\Vidora\" width=\"200\" "
+                               "horizontalAlign=\"left\" verticalAlign=\"top\"/></Grid>";
+    std::unique_ptr<Control> root = MarkupSystem::instance()->layoutLoader().build(
+        reinterpret_cast<const uint8_t*>(layout.data()), layout.size(), L"textbox.xml");
+    ASSERT_TRUE(root);
+    WindowImpl* window = open(std::make_unique<WindowImpl>(), std::move(root), kWindowAt);
+    ASSERT_TRUE(window);
+    auto* box = dynamic_cast<TextBox*>(window->findControl(7));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->className(), L"TextBox");
+    EXPECT_EQ(box->text(), L"C:\\Vidora");
+    EXPECT_EQ(box->caretIndex(), 9);
+
+    TEXTMETRICW metrics{};
+    HDC dc = GetDC(window->hwnd());
+    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(window->hwnd(), dc);
+    EXPECT_EQ(box->rect().bottom - box->rect().top,
+              metrics.tmAscent + metrics.tmDescent + 2 * TextBox::kVerticalPadding);
 }
 
 } // namespace
