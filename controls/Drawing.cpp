@@ -1,0 +1,35 @@
+#include "Drawing.h"
+
+#include "ResourceRegistry.h"
+#include "StyleKeys.h"
+
+Drawing::Drawing()
+{
+    setFlag(ControlFlag::MouseTransparent, true);
+}
+
+Image* Drawing::picture() const
+{
+    std::wstring_view name;
+    ResourceRegistry* resources = ResourceRegistry::current();
+    if (!resources || !findTextAttr(StyleKeys::src, name))
+        return nullptr;
+    return resources->getImage(name);
+}
+
+void Drawing::paint(HDC hdc, const RECT& rect, const RECT&)
+{
+    if (Image* image = picture())
+        image->drawStretched(hdc, rect);
+}
+
+std::wstring_view Drawing::className() const
+{
+    return L"Image";
+}
+
+SIZE Drawing::measureOverride(int, int)
+{
+    const Image* image = picture();
+    return image ? SIZE{image->width(), image->height()} : SIZE{0, 0};
+}

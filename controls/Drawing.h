@@ -1,0 +1,22 @@
+#pragma once
+// A picture from the skin, stretched to the control; it asks for the
+// picture's own size. Mouse-transparent.
+
+#include "Control.h"
+
+class Image;
+
+class Drawing : public Control {
+public:
+    Drawing();
+
+    void paint(HDC hdc, const RECT& rect, const RECT& clip) override;
+    std::wstring_view className() const override;
+
+protected:
+    // 0 by 0 when "src" is absent or names no image.
+    SIZE measureOverride(int width, int height) override;
+
+private:
+    Image* picture() const;
+};

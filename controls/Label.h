@@ -1,0 +1,30 @@
+#pragma once
+// One line of text in the label's colour and font, inset by its padding,
+// never wrapped or shortened. Mouse-transparent: clicks go to what lies
+// beneath.
+
+#include "AttrKey.h"
+#include "Control.h"
+
+class Label : public Control {
+public:
+    static inline const AttrKey text = AttrKey::intern(L"text");
+    static inline const AttrKey textAlign = AttrKey::intern(L"textAlign");
+    static inline const AttrKey color = AttrKey::intern(L"color");
+    static inline const AttrKey font = AttrKey::intern(L"font");
+    static inline const AttrKey padding = AttrKey::intern(L"padding");
+    static constexpr int32_t kDefaultColor = 0x92794D;
+
+    Label();
+
+    void paint(HDC hdc, const RECT& rect, const RECT& clip) override;
+
+protected:
+    // The text extent on one line plus the padding; the offered size is
+    // ignored.
+    SIZE measureOverride(int width, int height) override;
+
+private:
+    HFONT labelFont() const;
+    UINT alignmentFormat() const;
+};

@@ -1,0 +1,51 @@
+#include "LinkLabel.h"
+
+#include "EventId.h"
+
+#include <shellapi.h>
+
+#include <cwctype>
+#include <string>
+
+namespace {
+
+bool startsWithNoCase(std::wstring_view text, std::wstring_view prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::towlower(text[i]) != prefix[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
+LinkLabel::LinkLabel()
+{
+    setFlag(ControlFlag::MouseTransparent, false);
+    addHandler(EventId::QueryCursor, this, Delegate::forEvent<&LinkLabel::onQueryCursor>());
+    addHandler(EventId::LButtonDown, this, Delegate::forEvent<&LinkLabel::onLButtonDown>());
+}
+
+bool LinkLabel::isWebAddress(std::wstring_view address)
+{
+    return startsWithNoCase(address, L"http://") || startsWithNoCase(address, L"https://");
+}
+
+void LinkLabel::onQueryCursor(Control*, Event* event)
+{
+    SetCursor(LoadCursorW(nullptr, IDC_HAND));
+    event->result = 1;
+}
+
+void LinkLabel::onLButtonDown(Control*, Event* event)
+{
+    event->result = 1;
+    std::wstring_view address;
+    if (!findTextAttr(url, address) || !isWebAddress(address))
+        return;
+    // Opening the address is best effort: a failure is not reported.
+    const std::wstring parameters(address);
+    ShellExecuteW(nullptr, nullptr, L"iexplore", parameters.c_str(), nullptr, SW_SHOWNORMAL);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// A label that opens its web address when pressed, under the hand cursor.
+// It takes the mouse, unlike a plain label.
+
+#include "Label.h"
+
+class LinkLabel : public Label {
+public:
+    static inline const AttrKey url = AttrKey::intern(L"url");
+
+    LinkLabel();
+
+    // The address comes from markup: only http and https addresses are
+    // handed to the shell, so a layout cannot run programs or open files.
+    static bool isWebAddress(std::wstring_view address);
+
+private:
+    void onQueryCursor(Control* sender, Event* event);
+    void onLButtonDown(Control* sender, Event* event);
+};

@@ -1,0 +1,39 @@
+#pragma once
+// A passive bar: a background over the whole control and a foreground that
+// is revealed from the left in proportion to position / range, never
+// squeezed. Mouse-transparent.
+
+#include "AttrKey.h"
+#include "Control.h"
+
+class Image;
+
+class ProgressBar : public Control {
+public:
+    static inline const AttrKey progressbkimg = AttrKey::intern(L"progressbkimg");
+    static inline const AttrKey progressbkScaleGrid = AttrKey::intern(L"progressbkScaleGrid");
+    static inline const AttrKey progressmargin = AttrKey::intern(L"progressmargin");
+    static inline const AttrKey progressimg = AttrKey::intern(L"progressimg");
+    static inline const AttrKey progressScaleGrid = AttrKey::intern(L"progressScaleGrid");
+
+    ProgressBar();
+
+    int range() const { return m_range; }
+    int position() const { return m_position; }
+    // The position is kept as it is, even above the new range.
+    void setRange(int range);
+    // Stored as at most the range.
+    void setPosition(int position);
+
+    void paint(HDC hdc, const RECT& rect, const RECT& clip) override;
+    std::wstring_view className() const override;
+
+    // Right edge of the revealed part of `fill`, within the fill.
+    static int revealedRight(const RECT& fill, int position, int range);
+
+private:
+    void drawLayer(HDC hdc, const RECT& rect, AttrKey imageKey, AttrKey gridKey) const;
+
+    int m_range = 1;
+    int m_position = 0;
+};

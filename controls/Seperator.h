@@ -1,0 +1,9 @@
+#pragma once
+// An inert strip drawn by its style. Mouse-transparent.
+
+#include "Control.h"
+
+class Seperator : public Control {
+public:
+    Seperator() { setFlag(ControlFlag::MouseTransparent, true); }
+};

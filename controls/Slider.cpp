@@ -1,0 +1,152 @@
+#include "Slider.h"
+
+#include "AttrKeys.h"
+#include "EnumWords.h"
+#include "EventId.h"
+#include "IStylePainter.h"
+#include "MarkupSystem.h"
+#include "Style.h"
+#include "StyleKeys.h"
+#include "UiSystem.h"
+#include "WindowImpl.h"
+
+#include <algorithm>
+
+Slider::Slider()
+{
+    setFlag(ControlFlag::RepaintOnMouse | ControlFlag::CaptureOnPress | ControlFlag::PressClearsFocus |
+                ControlFlag::WheelInput,
+            true);
+    addHandler(EventId::LButtonDown, this, Delegate::forEvent<&Slider::onLButtonDown>());
+    addHandler(EventId::MouseMove, this, Delegate::forEvent<&Slider::onMouseMove>());
+    addHandler(EventId::MouseLeave, this, Delegate::forEvent<&Slider::onMouseLeave>());
+    addHandler(EventId::MouseWheel, this, Delegate::forEvent<&Slider::onMouseWheel>());
+}
+
+void Slider::setValue(int value)
+{
+    value = std::clamp(value, 0, m_maximum);
+    if (value == m_value)
+        return;
+    m_value = value;
+    // Before the event: its handlers may delete the slider.
+    invalidate(false);
+    Event changed{EventId::ValueChange, EventRouting::Direct, 0, 0, 0};
+    raiseEvent(changed);
+}
+
+bool Slider::isVertical() const
+{
+    return intAttrOr(AttrKeys::orientation, EnumWords::horizontal.asInt()) == EnumWords::vertical.asInt();
+}
+
+std::wstring_view Slider::styleName() const
+{
+    std::wstring_view name;
+    MarkupSystem* markup = MarkupSystem::instance();
+    if (findTextAttr(AttrKeys::style, name) && markup && markup->getStyle(name))
+        return name;
+    return kDefaultStyle;
+}
+
+Image* Slider::thumbImage() const
+{
+    MarkupSystem* markup = MarkupSystem::instance();
+    Style* style = markup ? markup->getStyle(styleName()) : nullptr;
+    std::wstring_view name;
+    if (!style || !style->findTextAttr(StyleKeys::thumbUpSkin, name))
+        return nullptr;
+    return markup->resourceRegistry().getImage(name);
+}
+
+RECT Slider::thumbRect() const
+{
+    const Image* thumb = thumbImage();
+    const int width = rect().right - rect().left;
+    const int height = rect().bottom - rect().top;
+    const int thumbWidth = thumb ? thumb->width() : 0;
+    const int thumbHeight = thumb ? thumb->height() : 0;
+    if (isVertical()) {
+        const int top = (height - 2 * (thumbHeight / 2)) * m_value / m_maximum;
+        return {0, top, width, top + thumbHeight};
+    }
+    const int left = (width - 2 * (thumbWidth / 2)) * m_value / m_maximum;
+    return {left, 0, left + thumbWidth, height};
+}
+
+bool Slider::valueAtCursor(int& value) const
+{
+    const Image* thumb = thumbImage();
+    RECT area;
+    if (!thumb || !windowRect(area))
+        return false;
+    const POINT cursor = window()->cursorClientPos();
+    const bool vertical = isVertical();
+    const int half = (vertical ? thumb->height() : thumb->width()) / 2;
+    const int start = (vertical ? area.top : area.left) + half;
+    const int end = (vertical ? area.bottom : area.right) - half;
+    if (end <= start)
+        return false;
+    const int along = vertical ? cursor.y : cursor.x;
+    value = int(int64_t(along - start) * m_maximum / (end - start));
+    return true;
+}
+
+void Slider::paint(HDC hdc, const RECT& rect, const RECT&)
+{
+    if (IStylePainter* painter = UiSystem::stylePainter())
+        painter->paintStyle(styleName(), hdc, rect, *this);
+}
+
+SIZE Slider::measureOverride(int width, int height)
+{
+    const Image* thumb = thumbImage();
+    if (!thumb)
+        return {width, height};
+    return isVertical() ? SIZE{thumb->width(), height} : SIZE{width, thumb->height()};
+}
+
+void Slider::onLButtonDown(Control*, Event* event)
+{
+    event->result = 1;
+    int value;
+    if (valueAtCursor(value))
+        setValue(value);
+}
+
+void Slider::onMouseMove(Control*, Event*)
+{
+    if (hasFlag(ControlFlag::Captured)) {
+        int value;
+        if (valueAtCursor(value))
+            setValue(value);
+        return;
+    }
+    RECT area;
+    if (!windowRect(area))
+        return;
+    RECT thumb = thumbRect();
+    OffsetRect(&thumb, area.left, area.top);
+    setFlag(ControlFlag::Checked, PtInRect(&thumb, window()->cursorClientPos()) != FALSE);
+    invalidate(false);
+}
+
+void Slider::onMouseLeave(Control*, Event*)
+{
+    setFlag(ControlFlag::Checked, false);
+}
+
+void Slider::onMouseWheel(Control*, Event* event)
+{
+    if (!hasFlag(ControlFlag::WheelInput))
+        return;
+    auto* host = dynamic_cast<WindowImpl*>(window());
+    if (!host)
+        return;
+    // Taken first: a ValueChange handler may delete the slider.
+    const HWND target = host->hwnd();
+    const POINT cursor = host->cursorClientPos();
+    setValue(m_value + GET_WHEEL_DELTA_WPARAM(event->wParam) / kWheelStep);
+    // Brings the thumb's hover state up to date where it now lies.
+    PostMessageW(target, WM_MOUSEMOVE, 0, MAKELPARAM(cursor.x, cursor.y));
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The area that drags its window: a press starts the system's move loop,
+// which ends when the button is released. The press is left unconsumed, so
+// it goes on to the title bar's ancestors.
+
+#include "Control.h"
+
+class TitleBar : public Control {
+public:
+    // The move command combined with the caption hit code.
+    static constexpr WPARAM kDragMoveCommand = SC_MOVE | HTCAPTION;
+
+    TitleBar();
+
+private:
+    void onLButtonDown(Control* sender, Event* event);
+};

@@ -1,0 +1,232 @@
+// Labels, the link label and the image: text in its colour, font, alignment
+// and padding; what each lets through to the control beneath; the picture
+// stretched and measured.
+
+#include "LabelWindowFixture.h"
+
+#include "Drawing.h"
+#include "Label.h"
+#include "LinkLabel.h"
+#include "MarkupSystem.h"
+#include "StyleKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class LabelTest : public LabelWindowFixture {
+protected:
+    static constexpr RECT kArea{0, 0, 400, 60};
+
+    static std::unique_ptr<Label> makeLabel(const wchar_t* text)
+    {
+        auto label = std::make_unique<Label>();
+        label->setTextAttr(Label::text, text);
+        return label;
+    }
+
+    // Text extent in `font` measured independently of the label.
+    static SIZE extentOf(const wchar_t* text, const wchar_t* font)
+    {
+        UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
+        SelectObject(dc.get(), MarkupSystem::instance()->resourceRegistry().getFont(font));
+        SIZE extent{};
+        GetTextExtentPoint32W(dc.get(), text, int(wcslen(text)), &extent);
+        return extent;
+    }
+};
+
+TEST_F(LabelTest, ElementNamesCreateTheDisplayControlsWithTheirClassNames)
+{
+    const struct {
+        const wchar_t* element;
+        const wchar_t* className;
+        bool mouseTransparent;
+    } cases[] = {
+        {L"Label", L"Control", true},     {L"LinkLabel", L"Control", false}, {L"Image", L"Image", true},
+        {L"Seperator", L"Control", true}, {L"TitleBar", L"Control", false},  {L"ProgressBar", L"ProgressBar", true},
+        {L"Slider", L"Control", false},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<Control> control = MarkupSystem::instance()->creatorRegistry().createControl(c.element);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->className(), c.className) << std::wstring(c.element);
+        EXPECT_EQ(control->hasFlag(ControlFlag::MouseTransparent), c.mouseTransparent) << std::wstring(c.element);
+    }
+    EXPECT_NE(dynamic_cast<Drawing*>(MarkupSystem::instance()->creatorRegistry().createControl(L"Image").get()),
+              nullptr);
+}
+
+TEST_F(LabelTest, TextIsDrawnInItsColourAndFont)
+{
+    auto label = makeLabel(L"Setup");
+    label->setIntAttr(Label::color, 0xFF0000);
+    paintOnSurface(*label, kArea);
+    const RECT small = inkBounds();
+    ASSERT_LT(small.left, small.right);
+    bool red = false;
+    for (int y = small.top; y < small.bottom; ++y)
+        for (int x = small.left; x < small.right; ++x) {
+            const uint32_t colour = pixel(x, y);
+            red = red || colour == 0xFF0000;
+            // Only white, red and their blends: no other channel appears.
+            EXPECT_EQ((colour >> 8) & 0xFF, colour & 0xFF) << x << "," << y;
+        }
+    EXPECT_TRUE(red);
+
+    label->setTextAttr(Label::font, L"Default.Big");
+    paintOnSurface(*label, kArea);
+    const RECT big = inkBounds();
+    EXPECT_GT(big.right - big.left, (small.right - small.left) * 3 / 2);
+    EXPECT_GT(big.bottom - big.top, (small.bottom - small.top) * 3 / 2);
+}
+
+TEST_F(LabelTest, DefaultColourAndAmpersandShownAsIs)
+{
+    auto label = makeLabel(L"&");
+    paintOnSurface(*label, kArea);
+    const RECT ink = inkBounds();
+    ASSERT_LT(ink.left, ink.right) << "a lone ampersand is drawn, not taken as a prefix";
+    bool defaultColour = false;
+    for (int y = ink.top; y < ink.bottom; ++y)
+        for (int x = ink.left; x < ink.right; ++x)
+            defaultColour = defaultColour || pixel(x, y) == uint32_t(Label::kDefaultColor);
+    EXPECT_TRUE(defaultColour);
+}
+
+TEST_F(LabelTest, TextIsAlignedInThePaddedRectangleAndCentredVertically)
+{
+    const RECT padding{30, 10, 50, 4};
+    const int paddedCentreX = (kArea.left + padding.left + kArea.right - padding.right) / 2;
+    const int paddedCentreY = (kArea.top + padding.top + kArea.bottom - padding.bottom) / 2;
+    const struct {
+        const wchar_t* align;
+        int expectedLeft;
+    } cases[] = {{nullptr, padding.left}, {L"left", padding.left}, {L"center", -1}, {L"right", -2}};
+    for (const auto& c : cases) {
+        auto label = makeLabel(L"Wide caption");
+        label->setTextAttr(Label::font, L"Default.Big");
+        label->setRectAttr(Label::padding, padding.left, padding.top, padding.right, padding.bottom);
+        if (c.align)
+            label->setIntAttr(Label::textAlign, EnumWords::valueOf(c.align));
+        paintOnSurface(*label, kArea);
+        const RECT ink = inkBounds();
+        const std::wstring name = c.align ? c.align : L"(absent)";
+        EXPECT_NEAR((ink.top + ink.bottom) / 2, paddedCentreY, 3) << name;
+        if (c.expectedLeft >= 0)
+            EXPECT_NEAR(ink.left, c.expectedLeft, 3) << name;
+        else if (c.expectedLeft == -1)
+            EXPECT_NEAR((ink.left + ink.right) / 2, paddedCentreX, 3) << name;
+        else
+            EXPECT_NEAR(ink.right, kArea.right - padding.right, 3) << name;
+    }
+}
+
+TEST_F(LabelTest, TextWiderThanTheRectangleIsClippedOnOneLine)
+{
+    auto label = makeLabel(L"A caption far too long for its little rectangle");
+    label->setRectAttr(Label::padding, 0, 20, 300, 20);
+    paintOnSurface(*label, kArea);
+    const RECT ink = inkBounds();
+    EXPECT_LE(ink.right, kArea.right - 300);
+    EXPECT_GE(ink.top, 20);
+    EXPECT_LE(ink.bottom, kArea.bottom - 20);
+}
+
+TEST_F(LabelTest, MeasureIsTheTextExtentPlusPadding)
+{
+    auto label = makeLabel(L"Install now");
+    label->setTextAttr(Label::font, L"Default.Big");
+    const SIZE extent = extentOf(L"Install now", L"Default.Big");
+    ASSERT_GT(extent.cx, 0);
+    const SIZE bare = measured(*label);
+    EXPECT_EQ(bare.cx, extent.cx);
+    EXPECT_EQ(bare.cy, extent.cy);
+
+    label->setRectAttr(Label::padding, 3, 4, 5, 6);
+    const SIZE padded = measured(*label);
+    EXPECT_EQ(padded.cx, extent.cx + 8);
+    EXPECT_EQ(padded.cy, extent.cy + 10);
+
+    Label empty;
+    empty.setRectAttr(Label::padding, 3, 4, 5, 6);
+    const SIZE alone = measured(empty);
+    EXPECT_EQ(alone.cx, 8);
+    EXPECT_EQ(alone.cy, 10);
+    paintOnSurface(empty, kArea);
+    EXPECT_EQ(inkBounds().right, 0) << "a label without text draws nothing";
+}
+
+TEST_F(LabelTest, ImageIsStretchedOverTheControlAndMeasuresToItsOwnSize)
+{
+    Drawing image;
+    image.setTextAttr(StyleKeys::src, L"halves.png");
+    const SIZE size = measured(image);
+    EXPECT_EQ(size.cx, 10);
+    EXPECT_EQ(size.cy, 10);
+    paintOnSurface(image, {100, 10, 300, 90});
+    EXPECT_EQ(pixel(105, 15), 0xFF0000u);
+    EXPECT_EQ(pixel(190, 85), 0xFF0000u);
+    EXPECT_EQ(pixel(210, 15), 0x00FF00u);
+    EXPECT_EQ(pixel(295, 85), 0x00FF00u);
+    EXPECT_EQ(pixel(99, 50), kWhite);
+    EXPECT_EQ(pixel(300, 50), kWhite);
+
+    for (const wchar_t* src : {L"missing.png", static_cast<const wchar_t*>(nullptr)}) {
+        Drawing absent;
+        if (src)
+            absent.setTextAttr(StyleKeys::src, src);
+        const SIZE none = measured(absent);
+        EXPECT_EQ(none.cx, 0);
+        EXPECT_EQ(none.cy, 0);
+        paintOnSurface(absent, {0, 0, 100, 100});
+        EXPECT_EQ(inkBounds().right, 0);
+    }
+}
+
+TEST(LinkLabelAddress, OnlyWebAddressesAreOpened)
+{
+    const struct {
+        const wchar_t* address;
+        bool opened;
+    } cases[] = {
+        {L"http://www.example.com/", true},  {L"HTTPS://example.com/a?b=c", true}, {L"https://", true},
+        {L"file:///C:/windows/system32", false}, {L"C:\\windows\\notepad.exe", false}, {L"javascript:alert(1)", false},
+        {L"http:/one-slash", false},          {L"", false},                         {L" http://lead.space", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LinkLabel::isWebAddress(c.address), c.opened) << std::wstring(c.address);
+}
+
+class LinkLabelTest : public LabelTest {};
+
+TEST_F(LinkLabelTest, LabelLetsClicksThroughWhileTheLinkTakesThemUnderTheHandCursor)
+{
+    auto root = makeRoot(300, 100);
+    Grid& grid = *root;
+    Label& label = place<Label>(grid, {10, 10, 140, 40});
+    label.setTextAttr(Label::text, L"Caption");
+    LinkLabel& link = place<LinkLabel>(grid, {150, 10, 290, 40});
+    link.setTextAttr(Label::text, L"Licence");
+    // Not a web address: the press is taken but nothing is started.
+    link.setTextAttr(LinkLabel::url, L"file:///C:/windows/notepad.exe");
+    events.watch(grid, "root", {EventId::LButtonDown, EventId::LButtonUp});
+    WindowImpl* window = open(std::make_unique<WindowImpl>(), std::move(root), {100, 100});
+    ASSERT_TRUE(window);
+
+    RealInput::click(screenCentre(*window, label));
+    EXPECT_TRUE(events.waitFor("root LButtonDown bubble"));
+
+    events.clear();
+    ASSERT_TRUE(RealInput::moveTo(screenCentre(*window, link)));
+    const HCURSOR hand = LoadCursorW(nullptr, IDC_HAND);
+    EXPECT_TRUE(TestSupport::pumpUntil([&] { return GetCursor() == hand; }));
+    RealInput::click(screenCentre(*window, link));
+    // The release still bubbles up; the press stopped at the link.
+    EXPECT_TRUE(events.waitFor("root LButtonUp bubble"));
+    EXPECT_FALSE(events.contains("root LButtonDown bubble"));
+}
+
+} // namespace

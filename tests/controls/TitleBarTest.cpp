@@ -1,0 +1,70 @@
+// Dragging the setup window by its title bar with the real mouse: the
+// window and its shadow frame follow; the press goes on to the ancestors
+// once the move has ended.
+
+#include "LabelWindowFixture.h"
+
+#include "ProxyWindow.h"
+#include "ShadowedWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+class TitleBarTest : public LabelWindowFixture {};
+
+// True when `thread` runs the system's move loop.
+bool inMoveLoop(DWORD thread)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    return GetGUIThreadInfo(thread, &info) && (info.flags & GUI_INMOVESIZE) != 0;
+}
+
+TEST_F(TitleBarTest, DraggingTheTitleBarMovesTheWindowAndItsShadow)
+{
+    ASSERT_TRUE(useInstallerSkin());
+    ShadowedWindow* window = open(std::make_unique<ShadowedWindow>(L"mainframe.xml"), nullptr, {100, 100});
+    ASSERT_TRUE(window && window->proxy());
+    Control* root = window->root();
+    events.watch(*root, "root", {EventId::LButtonDown});
+    const RECT before = windowRectOf(window->hwnd());
+    const POINT grip{before.left + 300, before.top + 20};
+    constexpr POINT kDrag{60, 40};
+
+    // The move loop runs inside the press on this thread, so the mouse is
+    // driven from another one.
+    const DWORD uiThread = GetCurrentThreadId();
+    std::atomic<bool> released = false;
+    std::atomic<bool> sawMoveLoop = false;
+    std::thread hand([&] {
+        RealInput::moveTo(grip);
+        RealInput::leftDown();
+        sawMoveLoop = TestSupport::pumpUntil([&] { return inMoveLoop(uiThread); });
+        RealInput::moveTo({grip.x + kDrag.x / 2, grip.y + kDrag.y / 2});
+        RealInput::moveTo({grip.x + kDrag.x, grip.y + kDrag.y});
+        RealInput::leftUp();
+        released = true;
+    });
+    const bool moved = TestSupport::pumpUntil([&] {
+        const RECT now = windowRectOf(window->hwnd());
+        return released && now.left == before.left + kDrag.x && now.top == before.top + kDrag.y;
+    });
+    hand.join();
+    EXPECT_TRUE(sawMoveLoop);
+    const RECT now = windowRectOf(window->hwnd());
+    ASSERT_TRUE(moved) << "window at " << now.left << "," << now.top << " from " << before.left << "," << before.top;
+    EXPECT_TRUE(events.waitFor("root LButtonDown bubble")) << "the press goes on after the move";
+
+    const RECT frame = windowRectOf(window->proxy()->hwnd());
+    const RECT after = windowRectOf(window->hwnd());
+    EXPECT_EQ(frame.left, after.left - ShadowedWindow::kShadowExtent.left);
+    EXPECT_EQ(frame.top, after.top - ShadowedWindow::kShadowExtent.top);
+    EXPECT_EQ(frame.right, after.right + ShadowedWindow::kShadowExtent.right);
+    EXPECT_EQ(frame.bottom, after.bottom + ShadowedWindow::kShadowExtent.bottom);
+}
+
+} // namespace
