@@ -1,5 +1,6 @@
 #include "ScriptControlObject.h"
 
+#include "AttrKeys.h"
 #include "ControlEventBridge.h"
 #include "ControlFlag.h"
 #include "Panel.h"
@@ -7,8 +8,7 @@
 #include "ScriptObjects.h"
 #include "ScriptValues.h"
 #include "StyleKeys.h"
-#include "AttrKeys.h"
-#include "Utf8.h"
+#include "TextBox.h"
 #include "WindowImpl.h"
 
 #include <string_view>
@@ -268,6 +268,29 @@ const luaL_Reg buttonMethods[] = {
     {nullptr, nullptr},
 };
 
+TextBox& textBoxOf(HandleNumber self)
+{
+    return static_cast<TextBox&>(controlOf(self));
+}
+
+int setTextBoxText(lua_State* L, HandleNumber self)
+{
+    textBoxOf(self).setText(wideArgument(L, 2));
+    return 0;
+}
+
+int getTextBoxText(lua_State* L, HandleNumber self)
+{
+    pushWide(L, textBoxOf(self).text());
+    return 1;
+}
+
+const luaL_Reg textBoxMethods[] = {
+    {"setText", controlMethod<setTextBoxText>},
+    {"getText", controlMethod<getTextBoxText>},
+    {nullptr, nullptr},
+};
+
 const luaL_Reg noMethods[] = {{nullptr, nullptr}};
 
 // Every panel kind gets the panel methods, whatever name it answers with.
@@ -275,8 +298,11 @@ const luaL_Reg* kindMethods(const Control& control)
 {
     if (control.hasFlag(ControlFlag::IsPanel))
         return panelMethods;
-    if (control.className() == L"Button")
+    const std::wstring_view name = control.className();
+    if (name == L"Button")
         return buttonMethods;
+    if (name == L"TextBox")
+        return textBoxMethods;
     return noMethods;
 }
 

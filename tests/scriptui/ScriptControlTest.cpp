@@ -48,15 +48,23 @@ TEST_F(ScriptControlTest, TextColourTooltipAndFlagsReachTheControl)
     EXPECT_EQ(tooltip, L"tip");
 }
 
-TEST_F(ScriptControlTest, ButtonMethodsBelongToButtonsAndPanelMethodsToEveryPanel)
+TEST_F(ScriptControlTest, KindMethodsFollowTheClassName)
 {
     ASSERT_TRUE(openWindow());
     EXPECT_EQ(run(R"lua(
-      local box, page = w:getChild(1001), w:getChild(1000)
-      return (box.getCheck ~= nil) == (box:getName() == 'Button'), box.getFirstChild == nil,
-        page.getFirstChild ~= nil, w:getRoot().getFirstChild ~= nil, page.getCheck == nil
+      local box, entry, page = w:getChild(1001), w:getChild(2001), w:getChild(1000)
+      changes = 0
+      box:addHandler(event.ValueChange, function() changes = changes + 1 end)
+      box:setCheck(true)
+      box:setCheck(true)
+      entry:setText('C:\\Vidora')
+      local typed = entry:getText()
+      entry:setText(string.rep('x', 2500))
+      return box:getName(), box:getCheck(), changes, entry:getName(), typed, #entry:getText(),
+        box.getFirstChild == nil, entry.getCheck == nil, page.getFirstChild ~= nil, w:getRoot().getChild ~= nil,
+        page.getCheck == nil
     )lua"),
-              Strings(5, "true"));
+              (Strings{"Button", "true", "1", "TextBox", "C:\\Vidora", "1999", "true", "true", "true", "true", "true"}));
 }
 
 TEST_F(ScriptControlTest, EachFunctionRunsPerEventThroughOneBridgeAndAncestorsSeeTheSender)
@@ -123,25 +131,32 @@ TEST_F(ScriptControlTest, AHandledQueryCursorKeepsTheCursorItsHandlerSet)
         << "an unhandled query lets the arrow come back";
 }
 
-TEST_F(ScriptControlTest, HidingOrDisablingTheFocusedControlTakesTheFocus)
+TEST_F(ScriptControlTest, HidingOrDisablingTheFocusedTextBoxTakesTheFocus)
 {
-    for (const char* method : {"setVisible", "setEnabled"}) {
-        SCOPED_TRACE(method);
+    constexpr int32_t kTextBox = 2001;
+    struct Case {
+        const char* method;
+        Strings after; // Focused, Visible, Enabled
+    };
+    const Case cases[] = {
+        {"setVisible", {"false", "false", "true"}},
+        {"setEnabled", {"false", "true", "false"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
         WindowImpl* window = openWindow();
         ASSERT_TRUE(window);
-        ASSERT_EQ(run("button = w:getChild(1003) button:writeFlag(7, true)"), Strings{});
-        RealInput::click(screenCentreOf(*window, kButton));
-        ASSERT_TRUE(waitFor("return button:readFlag(2)", {"true"}));
-        EXPECT_EQ(window->focusControl(), window->findControl(kButton));
+        ASSERT_EQ(run("w:getChild(1000):setVisible(false) w:getChild(2000):setVisible(true) entry = w:getChild(2001)"),
+                  Strings{});
+        RealInput::click(screenCentreOf(*window, kTextBox));
+        ASSERT_TRUE(waitFor("return entry:readFlag(2)", {"true"}));
+        EXPECT_EQ(window->focusControl(), window->findControl(kTextBox));
 
-        ASSERT_EQ(run(std::string("button:") + method + "(false)"), Strings{});
+        const std::string call = std::string("entry:") + c.method + "(false) ";
+        EXPECT_EQ(run(call + call + "return entry:readFlag(2), entry:getVisible(), entry:getEnabled()"), c.after);
         EXPECT_EQ(window->focusControl(), nullptr);
-        EXPECT_EQ(run(std::string("button:") + method + "(false) return button:readFlag(2), button:getVisible(), "
-                                                         "button:getEnabled()"),
-                  (Strings{"false", std::string(method) == "setEnabled" ? "true" : "false",
-                           std::string(method) == "setEnabled" ? "false" : "true"}));
         DestroyWindow(window->hwnd());
-        RealInput::moveTo(kAway);
+        ASSERT_TRUE(RealInput::moveTo(kAway));
     }
 }
 

@@ -5,6 +5,7 @@
 // script window still open at the end is destroyed before the state closes.
 
 #include "Bookkeeping.h"
+#include "ButtonControls.h"
 #include "ChunkResults.h"
 #include "Control.h"
 #include "LoaderFileSystem.h"
@@ -12,6 +13,7 @@
 #include "MessagePump.h"
 #include "RealInput.h"
 #include "ScriptHost.h"
+#include "TextControls.h"
 #include "UiSystem.h"
 #include "WindowImpl.h"
 
@@ -30,6 +32,8 @@ protected:
     {
         ASSERT_TRUE(UiSystem::initUi());
         ASSERT_TRUE(MarkupSystem::init());
+        registerButtonControls(MarkupSystem::instance()->creatorRegistry());
+        registerTextControls(MarkupSystem::instance()->creatorRegistry());
         files.map(L"style.lz", std::wstring(PACKED_DIR) + L"/style.lz");
         files.map(L"frame.lz", std::wstring(PACKED_DIR) + L"/frame.lz");
         ASSERT_TRUE(MarkupSystem::instance()->loadStyles(L"style.lz"));
