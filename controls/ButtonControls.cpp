@@ -14,6 +14,12 @@
 
 namespace {
 
+// All of a button's state is in the control's flag word.
+static_assert(sizeof(Button) == sizeof(Control) && sizeof(ToggleButton) == sizeof(Control) &&
+              sizeof(CheckBox) == sizeof(Control) && sizeof(RadioButton) == sizeof(Control) &&
+              sizeof(IconButton) == sizeof(Control) && sizeof(ToggleIconButton) == sizeof(Control) &&
+              sizeof(ImageButton) == sizeof(Control));
+
 template <typename X>
 void registerElement(CreatorRegistry& registry, const wchar_t* elementName)
 {

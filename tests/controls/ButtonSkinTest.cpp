@@ -6,11 +6,13 @@
 
 #include "Button.h"
 #include "CheckBox.h"
+#include "ImageButton.h"
 
 #include "Image.h"
 #include "LoaderFileSystem.h"
 #include "MarkupSystem.h"
 #include "OffscreenSurface.h"
+#include "StyleKeys.h"
 
 #include <functional>
 #include <string>
@@ -198,6 +200,27 @@ TEST_F(ButtonSkinTest, CheckBoxWithoutStyleShowsTheDefaultIconsOfEachState)
          [&] {
              return RealInput::moveTo(kAway) &&
                     TestSupport::pumpUntil([&] { return !box->hasFlag(ControlFlag::Hover); });
+         }},
+    });
+}
+
+TEST_F(ButtonSkinTest, ImageButtonDrawsItsImageUnderItsStyle)
+{
+    Image* image = skin(L"button_hover.png");
+    ASSERT_TRUE(image);
+    ImageButton* button = openWith<ImageButton>(nullptr, *image);
+    ASSERT_TRUE(button);
+    button->setTextAttr(StyleKeys::img, L"button_hover.png");
+
+    runSteps({
+        {"image alone", L"button_hover.png", [&] {
+             button->invalidate(true);
+             return true;
+         }},
+        {"style over the image", L"button_default.png", [&] {
+             button->setTextAttr(AttrKeys::style, L"button.xml");
+             button->invalidate(true);
+             return true;
          }},
     });
 }
