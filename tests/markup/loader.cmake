@@ -51,7 +51,7 @@ target_compile_definitions(markup_style_tests PRIVATE STYLE_ARCHIVE=L"${style_ar
 vidora_wine_path(preview_dir_win "${VIDORA_BUILD_DIR}/preview")
 vidora_test(markup_preview
   SOURCES LoaderPreview.cpp LoaderPreviewPng.cpp LoaderFileSystem.cpp
-  LIBS vidora_markup
+  LIBS vidora_markup vidora_controls
   DEPENDS vidora_resources)
 target_include_directories(markup_preview PRIVATE "${CMAKE_SOURCE_DIR}/tests/ui")
 target_compile_definitions(markup_preview PRIVATE PACKED_DIR=L"${loader_packed_win}" PREVIEW_DIR=L"${preview_dir_win}")
