@@ -4,6 +4,7 @@
 #include "ControlEventBridge.h"
 #include "ControlFlag.h"
 #include "Panel.h"
+#include "ProgressBar.h"
 #include "ScriptBookkeeping.h"
 #include "ScriptObjects.h"
 #include "ScriptValues.h"
@@ -291,6 +292,29 @@ const luaL_Reg textBoxMethods[] = {
     {nullptr, nullptr},
 };
 
+ProgressBar& progressBarOf(HandleNumber self)
+{
+    return static_cast<ProgressBar&>(controlOf(self));
+}
+
+int setRange(lua_State* L, HandleNumber self)
+{
+    progressBarOf(self).setRange(int(integerArgument(L, 2)));
+    return 0;
+}
+
+int setProgress(lua_State* L, HandleNumber self)
+{
+    progressBarOf(self).setPosition(int(integerArgument(L, 2)));
+    return 0;
+}
+
+const luaL_Reg progressBarMethods[] = {
+    {"setRange", controlMethod<setRange>},
+    {"setPosition", controlMethod<setProgress>},
+    {nullptr, nullptr},
+};
+
 const luaL_Reg noMethods[] = {{nullptr, nullptr}};
 
 // Every panel kind gets the panel methods, whatever name it answers with.
@@ -303,6 +327,8 @@ const luaL_Reg* kindMethods(const Control& control)
         return buttonMethods;
     if (name == L"TextBox")
         return textBoxMethods;
+    if (name == L"ProgressBar")
+        return progressBarMethods;
     return noMethods;
 }
 

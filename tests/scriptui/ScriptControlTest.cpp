@@ -5,6 +5,7 @@
 #include "ScriptWindowFixture.h"
 
 #include "AttrKey.h"
+#include "ProgressBar.h"
 
 namespace {
 
@@ -50,7 +51,8 @@ TEST_F(ScriptControlTest, TextColourTooltipAndFlagsReachTheControl)
 
 TEST_F(ScriptControlTest, KindMethodsFollowTheClassName)
 {
-    ASSERT_TRUE(openWindow());
+    WindowImpl* window = openWindow();
+    ASSERT_TRUE(window);
     EXPECT_EQ(run(R"lua(
       local box, entry, page = w:getChild(1001), w:getChild(2001), w:getChild(1000)
       changes = 0
@@ -60,11 +62,19 @@ TEST_F(ScriptControlTest, KindMethodsFollowTheClassName)
       entry:setText('C:\\Vidora')
       local typed = entry:getText()
       entry:setText(string.rep('x', 2500))
-      return box:getName(), box:getCheck(), changes, entry:getName(), typed, #entry:getText(),
+      local bar = w:getChild(3001)
+      bar:setRange(200)
+      bar:setPosition(250)
+      return box:getName(), box:getCheck(), changes, entry:getName(), typed, #entry:getText(), bar:getName(),
         box.getFirstChild == nil, entry.getCheck == nil, page.getFirstChild ~= nil, w:getRoot().getChild ~= nil,
-        page.getCheck == nil
+        page.getCheck == nil, bar.getCheck == nil
     )lua"),
-              (Strings{"Button", "true", "1", "TextBox", "C:\\Vidora", "1999", "true", "true", "true", "true", "true"}));
+              (Strings{"Button", "true", "1", "TextBox", "C:\\Vidora", "1999", "ProgressBar", "true", "true", "true",
+                       "true", "true", "true"}));
+    const auto* bar = dynamic_cast<const ProgressBar*>(window->findControl(3001));
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->range(), 200);
+    EXPECT_EQ(bar->position(), 200) << "at most the range";
 }
 
 TEST_F(ScriptControlTest, EachFunctionRunsPerEventThroughOneBridgeAndAncestorsSeeTheSender)

@@ -8,6 +8,7 @@
 #include "ButtonControls.h"
 #include "ChunkResults.h"
 #include "Control.h"
+#include "DisplayControls.h"
 #include "LoaderFileSystem.h"
 #include "MarkupSystem.h"
 #include "MessagePump.h"
@@ -34,6 +35,7 @@ protected:
         ASSERT_TRUE(MarkupSystem::init());
         registerButtonControls(MarkupSystem::instance()->creatorRegistry());
         registerTextControls(MarkupSystem::instance()->creatorRegistry());
+        registerDisplayControls(MarkupSystem::instance()->creatorRegistry());
         files.map(L"style.lz", std::wstring(PACKED_DIR) + L"/style.lz");
         files.map(L"frame.lz", std::wstring(PACKED_DIR) + L"/frame.lz");
         ASSERT_TRUE(MarkupSystem::instance()->loadStyles(L"style.lz"));
