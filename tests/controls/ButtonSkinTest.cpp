@@ -126,6 +126,23 @@ protected:
         }
     }
 
+    // The mouse over the middle of `button`, until the window has seen it.
+    bool hoverOver(const Control& button)
+    {
+        return RealInput::moveTo(screenCentre(*m_window, button)) &&
+               TestSupport::pumpUntil([&] { return button.hasFlag(ControlFlag::Hover); });
+    }
+    static bool press(const Control& button)
+    {
+        RealInput::leftDown();
+        return TestSupport::pumpUntil([&] { return button.hasFlag(ControlFlag::Captured); });
+    }
+    static bool release(const Control& button)
+    {
+        RealInput::leftUp();
+        return TestSupport::pumpUntil([&] { return !button.hasFlag(ControlFlag::Captured); });
+    }
+
     LoaderFileSystem files;
     WindowImpl* m_window = nullptr;
     POINT m_skinAt{};
@@ -137,25 +154,12 @@ TEST_F(ButtonSkinTest, ButtonShowsUpOverDownCheckedAndDisabledSkins)
     ASSERT_TRUE(up);
     Button* button = openWith<Button>(L"button.xml", *up);
     ASSERT_TRUE(button);
-    const POINT centre = screen({kButtonAt.x + up->width() / 2, kButtonAt.y + up->height() / 2});
 
     runSteps({
         {"up", L"button_default.png", [] { return true; }},
-        {"over", L"button_hover.png",
-         [&] {
-             return RealInput::moveTo(centre) &&
-                    TestSupport::pumpUntil([&] { return button->hasFlag(ControlFlag::Hover); });
-         }},
-        {"down", L"button_active.png",
-         [&] {
-             RealInput::leftDown();
-             return TestSupport::pumpUntil([&] { return button->hasFlag(ControlFlag::Captured); });
-         }},
-        {"over again", L"button_hover.png",
-         [&] {
-             RealInput::leftUp();
-             return TestSupport::pumpUntil([&] { return !button->hasFlag(ControlFlag::Captured); });
-         }},
+        {"over", L"button_hover.png", [&] { return hoverOver(*button); }},
+        {"down", L"button_active.png", [&] { return press(*button); }},
+        {"over again", L"button_hover.png", [&] { return release(*button); }},
         {"checked by a script", L"button_active.png",
          [&] {
              button->setChecked(true);
@@ -177,24 +181,14 @@ TEST_F(ButtonSkinTest, CheckBoxWithoutStyleShowsTheDefaultIconsOfEachState)
     // The check-button style draws its icon 2 pixels in from the left.
     CheckBox* box = openWith<CheckBox>(nullptr, *up, {2, 0});
     ASSERT_TRUE(box);
-    const POINT centre = screen({kButtonAt.x + up->width() / 2, kButtonAt.y + up->height() / 2});
 
     runSteps({
         {"up", L"checkbox_default.png", [] { return true; }},
-        {"over", L"checkbox_hover.png",
-         [&] {
-             return RealInput::moveTo(centre) &&
-                    TestSupport::pumpUntil([&] { return box->hasFlag(ControlFlag::Hover); });
-         }},
-        {"down", L"checkbox_click.png",
-         [&] {
-             RealInput::leftDown();
-             return TestSupport::pumpUntil([&] { return box->hasFlag(ControlFlag::Captured); });
-         }},
+        {"over", L"checkbox_hover.png", [&] { return hoverOver(*box); }},
+        {"down", L"checkbox_click.png", [&] { return press(*box); }},
         {"checked over", L"checkbox_tick_hover.png",
          [&] {
-             RealInput::leftUp();
-             return TestSupport::pumpUntil([&] { return box->hasFlag(ControlFlag::Checked); });
+             return release(*box) && TestSupport::pumpUntil([&] { return box->hasFlag(ControlFlag::Checked); });
          }},
         {"checked up", L"checkbox_tick_default.png",
          [&] {
