@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace {
@@ -98,13 +99,15 @@ protected:
 
     size_t count(const std::string& entry) const { return size_t(std::count(m_log.begin(), m_log.end(), entry)); }
 
-    // Logs "<name> Click", "<name> ValueChange" or "<name> LostCapture".
+    // Logs "<name> <event>" for the events this file follows.
     void log(Control& control, const std::string& name, std::initializer_list<int32_t> ids)
     {
-        for (const int32_t id : ids) {
-            const char* what = id == EventId::Click ? " Click" : id == EventId::ValueChange ? " ValueChange" : " LostCapture";
-            events.act(control, id, [this, entry = name + what](Event&) { m_log.push_back(entry); });
-        }
+        static const std::map<int32_t, std::string> names{{EventId::Click, "Click"},
+                                                         {EventId::ValueChange, "ValueChange"},
+                                                         {EventId::LostCapture, "LostCapture"},
+                                                         {EventId::LButtonUp, "LButtonUp"}};
+        for (const int32_t id : ids)
+            events.act(control, id, [this, entry = name + " " + names.at(id)](Event&) { m_log.push_back(entry); });
     }
 
     void SetUp() override
@@ -180,15 +183,16 @@ INSTANTIATE_TEST_SUITE_P(
         ClickCase{"Disabled", maker<CheckBox>(), kInside, kInside, false, 0, false}),
     [](const ::testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
 
-TEST_F(ButtonTest, ClickArrivesAfterTheMouseMessageThatCausedIt)
+TEST_F(ButtonTest, ClickArrivesAfterTheMouseMessageThatCausedItWhichTheButtonConsumes)
 {
     Control& button = openWithButton(maker<Button>());
     ASSERT_TRUE(m_window);
-    log(button, "button", {EventId::LostCapture, EventId::Click});
+    log(button, "button", {EventId::LButtonUp, EventId::LostCapture, EventId::Click});
 
     click(kInside);
 
-    // The window releases capture at the end of its release message.
+    // The window releases capture at the end of its release message. The
+    // button's own release handler consumes the release: later ones never see it.
     EXPECT_EQ(m_log, (std::vector<std::string>{"button LostCapture", "button Click"}));
 }
 
