@@ -4,6 +4,7 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cwctype>
 #include <string>
 
@@ -30,7 +31,12 @@ LinkLabel::LinkLabel()
 
 bool LinkLabel::isWebAddress(std::wstring_view address)
 {
-    return startsWithNoCase(address, L"http://") || startsWithNoCase(address, L"https://");
+    if (!startsWithNoCase(address, L"http://") && !startsWithNoCase(address, L"https://"))
+        return false;
+    // A well-formed address has no blanks, quotes or control characters;
+    // one that has them could add switches to the browser's command line.
+    return std::none_of(address.begin(), address.end(),
+                        [](wchar_t c) { return c <= L' ' || c == L'"' || c == 0x7F; });
 }
 
 void LinkLabel::onQueryCursor(Control*, Event* event)

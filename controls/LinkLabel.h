@@ -10,8 +10,9 @@ public:
 
     LinkLabel();
 
-    // The address comes from markup: only http and https addresses are
-    // handed to the shell, so a layout cannot run programs or open files.
+    // The address comes from markup: only plain http and https addresses
+    // are handed to the shell, so a layout cannot run programs, open files
+    // or pass switches to the browser.
     static bool isWebAddress(std::wstring_view address);
 
 private:

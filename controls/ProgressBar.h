@@ -28,10 +28,9 @@ public:
     void paint(HDC hdc, const RECT& rect, const RECT& clip) override;
     std::wstring_view className() const override;
 
+private:
     // Right edge of the revealed part of `fill`, within the fill.
     static int revealedRight(const RECT& fill, int position, int range);
-
-private:
     void drawLayer(HDC hdc, const RECT& rect, AttrKey imageKey, AttrKey gridKey) const;
 
     int m_range = 1;

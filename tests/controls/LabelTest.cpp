@@ -195,6 +195,7 @@ TEST(LinkLabelAddress, OnlyWebAddressesAreOpened)
         {L"http://www.example.com/", true},  {L"HTTPS://example.com/a?b=c", true}, {L"https://", true},
         {L"file:///C:/windows/system32", false}, {L"C:\\windows\\notepad.exe", false}, {L"javascript:alert(1)", false},
         {L"http:/one-slash", false},          {L"", false},                         {L" http://lead.space", false},
+        {L"http://a.b/\" -extoff", false},   {L"http://a.b/ x", false},            {L"http://a.b/\tx", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LinkLabel::isWebAddress(c.address), c.opened) << std::wstring(c.address);
