@@ -12,7 +12,9 @@
 #include "ShadowedWindow.h"
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -84,7 +86,34 @@ TEST_F(ShadowedWindowTest, ClicksOnTheFrameReachTheWindowBelow)
     EXPECT_TRUE(events.waitFor("below LButtonDown bubble"));
 }
 
-// Leaves a picture of the setup window in build/<tree>/window.
+// Source-over of premultiplied pixels onto an opaque picture `width` wide. An
+// opaque source (a plain window: GDI text leaves its alpha at 0) covers
+// whatever lies below.
+enum class Source { Premultiplied, Opaque };
+void blendOver(std::vector<uint32_t>& picture, int width, const uint32_t* source, int sourceWidth, int sourceHeight,
+               int left, int top, Source kind)
+{
+    const int height = int(picture.size()) / width;
+    for (int y = 0; y < sourceHeight; ++y) {
+        for (int x = 0; x < sourceWidth; ++x) {
+            const int px = left + x, py = top + y;
+            if (px < 0 || py < 0 || px >= width || py >= height)
+                continue;
+            const uint32_t s = source[y * sourceWidth + x];
+            const uint32_t a = kind == Source::Opaque ? 255 : s >> 24;
+            uint32_t& d = picture[size_t(py) * width + px];
+            uint32_t out = 0xFF000000u;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
+                out |= std::min<uint32_t>(255, sc + dc * (255 - a) / 255) << shift;
+            }
+            d = out;
+        }
+    }
+}
+
+// Leaves pictures of the setup window in build/<tree>/window: the screen as
+// Wine shows it, and the same scene composed as a compositing desktop would.
 TEST_F(ShadowedWindowTest, FrameShadowsTheDeskAndShowsTheWindowThroughItsClearMiddle)
 {
     const RECT area{40, 40, 800, 560};
@@ -122,6 +151,21 @@ TEST_F(ShadowedWindowTest, FrameShadowsTheDeskAndShowsTheWindowThroughItsClearMi
     CreateDirectoryW(WINDOW_OUTPUT_DIR, nullptr);
     EXPECT_TRUE(TestSupport::writeFileBytes(std::wstring(WINDOW_OUTPUT_DIR) + L"/shadowed_mainframe.png", png.data(),
                                             png.size()));
+
+    // What a compositing desktop shows: the frame's own premultiplied pixels
+    // blended over the desk, the window on top.
+    const RECT frame = windowRectOf(window->proxy()->hwnd());
+    OffscreenSurface framePixels;
+    ASSERT_TRUE(framePixels.ensure(frame.right - frame.left, frame.bottom - frame.top));
+    SendMessageW(window->proxy()->hwnd(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(framePixels.dc()), PRF_CLIENT);
+    GdiFlush();
+    std::vector<uint32_t> composed(size_t(width) * height, 0xFFFFFFFFu);
+    blendOver(composed, width, framePixels.pixels(), frame.right - frame.left, frame.bottom - frame.top,
+              frame.left - area.left, frame.top - area.top, Source::Premultiplied);
+    blendOver(composed, width, own.pixels(), 645, 400, 100 - area.left, 100 - area.top, Source::Opaque);
+    const std::vector<uint8_t> composedPng = LoaderPreviewPng::encode(width, height, composed.data());
+    EXPECT_TRUE(TestSupport::writeFileBytes(std::wstring(WINDOW_OUTPUT_DIR) + L"/shadowed_mainframe_composed.png",
+                                            composedPng.data(), composedPng.size()));
 }
 
 } // namespace
