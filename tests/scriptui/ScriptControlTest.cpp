@@ -5,7 +5,10 @@
 #include "ScriptWindowFixture.h"
 
 #include "AttrKey.h"
+#include "Panel.h"
 #include "ProgressBar.h"
+
+#include <memory>
 
 namespace {
 
@@ -47,6 +50,22 @@ TEST_F(ScriptControlTest, TextColourTooltipAndFlagsReachTheControl)
     std::wstring_view tooltip;
     EXPECT_TRUE(button->findTextAttr(AttrKey::intern(L"tooltip"), tooltip));
     EXPECT_EQ(tooltip, L"tip");
+}
+
+TEST_F(ScriptControlTest, ATableOutlivingItsControlDoesNothing)
+{
+    WindowImpl* window = openWindow();
+    ASSERT_TRUE(window);
+    ASSERT_EQ(run("label = w:getChild(1002) label:setText('kept')"), Strings{});
+    Control* label = window->findControl(1002);
+    ASSERT_TRUE(label && label->parent());
+    std::unique_ptr<Control> removed = label->parent()->removeChild(*label);
+    EXPECT_EQ(run("return label:getWindow() == nil, label:getText(), label:getName()"),
+              (Strings{"true", "kept", "Control"}))
+        << "a detached control still answers";
+    removed.reset();
+    EXPECT_EQ(run("return label:getName(), select('#', label:getText()), select('#', label:setText('x'))"),
+              (Strings{"nil", "0", "0"}));
 }
 
 TEST_F(ScriptControlTest, KindMethodsFollowTheClassName)

@@ -34,7 +34,15 @@ TEST_F(ScriptWindowTest, OnlyANonZeroCodeEndsTheDialogAndItsTimersRunUntilKilled
       end)
       local result = w:showDialog()
       local registry = debug.getregistry()
-      return result, ticksA, ticksB == endedAt, #registry.__timer, #registry.__window,
+      local timersLeft, windowsLeft = #registry.__timer, #registry.__window
+      -- A second dialog's ticks show that the first one's timers are gone.
+      local second, secondTicks = createWindow('mainframe.xml'), 0
+      second:setTimer(10, function()
+        secondTicks = secondTicks + 1
+        if secondTicks == 5 then second:endDialog(1) end
+      end)
+      second:showDialog(w)
+      return result, ticksA, ticksB == endedAt, timersLeft, windowsLeft,
         select('#', w:getPosition()), select('#', w:setTimer(10, print)), w:getChild(1000) == nil,
         page:getName(), select('#', page:getText()), select('#', page:setVisible(false))
     )lua"),
