@@ -4,6 +4,7 @@
 
 #include "ScriptWindowFixture.h"
 
+#include "MessageBoxHook.h"
 #include "NotifyRunable.h"
 #include "RunableService.h"
 
@@ -65,6 +66,23 @@ TEST_F(ScriptWindowTest, CenterScreenPutsTheWindowFiftyPixelsAboveTheCentre)
     EXPECT_EQ(rect.right - rect.left, 645);
     EXPECT_EQ(rect.bottom - rect.top, 400);
     EXPECT_EQ(run("w:setPosition(30, -40) return w:getPosition()"), (Strings{"30", "-40"}));
+}
+
+TEST_F(ScriptWindowTest, TitleShowCommandAndMessageBoxesReachTheNativeWindow)
+{
+    WindowImpl* window = openWindow();
+    ASSERT_TRUE(window);
+    MessageBoxHook boxes(IDNO);
+    EXPECT_EQ(run("w:setTitle('Vidora 安装') return w:showMessageBox('继续吗？', '提示', 4)"), Strings{"7"});
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].caption, L"提示");
+    EXPECT_EQ(boxes.boxes()[0].text, L"继续吗？");
+    EXPECT_EQ(boxes.boxes()[0].type, UINT(MB_YESNO));
+    wchar_t title[32]{};
+    GetWindowTextW(window->hwnd(), title, 32);
+    EXPECT_STREQ(title, L"Vidora 安装");
+    ASSERT_EQ(run("w:showWindow(0)"), Strings{});
+    EXPECT_FALSE(IsWindowVisible(window->hwnd()));
 }
 
 class WorkerNotificationTest : public ScriptWindowFixture {
