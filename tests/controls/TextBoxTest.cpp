@@ -415,13 +415,14 @@ TEST_F(TextBoxTest, CaretAndSelectionAreDrawnWhereTheTextIs)
 
     // An input method opens its composition window at the caret.
     SendMessageW(window->hwnd(), WM_IME_STARTCOMPOSITION, 0, 0);
-    if (HIMC ime = ImmGetContext(window->hwnd())) {
-        COMPOSITIONFORM form{};
-        ASSERT_TRUE(ImmGetCompositionWindow(ime, &form));
-        EXPECT_EQ(form.ptCurrentPos.x, caretX);
-        EXPECT_EQ(form.ptCurrentPos.y, caretTop);
-        ImmReleaseContext(window->hwnd(), ime);
-    }
+    const HIMC ime = ImmGetContext(window->hwnd());
+    ASSERT_TRUE(ime);
+    COMPOSITIONFORM form{};
+    const bool placed = ImmGetCompositionWindow(ime, &form);
+    ImmReleaseContext(window->hwnd(), ime);
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(form.ptCurrentPos.x, caretX);
+    EXPECT_EQ(form.ptCurrentPos.y, caretTop);
 
     // The selection fills the text rectangle behind the selected text, not
     // the padding around it.
