@@ -7,7 +7,6 @@
 #include "ScriptObjects.h"
 #include "ScriptValues.h"
 #include "ShadowedWindow.h"
-#include "Utf8.h"
 #include "WindowMessageBridge.h"
 #include "WindowTimerTable.h"
 
