@@ -3,11 +3,6 @@
 #include "AttrKeys.h"
 #include "LayoutLimits.h"
 
-std::wstring_view Canvas::className() const
-{
-    return L"Canvas";
-}
-
 SIZE Canvas::measureOverride(int, int)
 {
     for (Control* child = firstChild(); child; child = child->next())

@@ -7,7 +7,6 @@
 
 class Canvas : public Panel {
 public:
-    std::wstring_view className() const override;
 
 protected:
     SIZE measureOverride(int width, int height) override;

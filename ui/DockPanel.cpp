@@ -28,11 +28,6 @@ Edge dockEdge(const Control& child)
 
 } // namespace
 
-std::wstring_view DockPanel::className() const
-{
-    return L"DockPanel";
-}
-
 SIZE DockPanel::measureOverride(int width, int height)
 {
     int usedWidth = 0, usedHeight = 0, maxWidth = 0, maxHeight = 0;

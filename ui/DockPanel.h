@@ -6,7 +6,6 @@
 
 class DockPanel : public Panel {
 public:
-    std::wstring_view className() const override;
 
 protected:
     SIZE measureOverride(int width, int height) override;

@@ -2,11 +2,6 @@
 
 #include <algorithm>
 
-std::wstring_view Grid::className() const
-{
-    return L"Grid";
-}
-
 SIZE Grid::measureOverride(int width, int height)
 {
     SIZE largest{0, 0};

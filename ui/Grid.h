@@ -5,7 +5,6 @@
 
 class Grid : public Panel {
 public:
-    std::wstring_view className() const override;
 
 protected:
     SIZE measureOverride(int width, int height) override;

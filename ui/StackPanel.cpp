@@ -6,11 +6,6 @@
 
 #include <algorithm>
 
-std::wstring_view StackPanel::className() const
-{
-    return L"StackPanel";
-}
-
 bool StackPanel::isHorizontal() const
 {
     return intAttrOr(AttrKeys::orientation, EnumWords::vertical.asInt()) == EnumWords::horizontal.asInt();

@@ -6,7 +6,6 @@
 
 class StackPanel : public Panel {
 public:
-    std::wstring_view className() const override;
 
 protected:
     SIZE measureOverride(int width, int height) override;

@@ -86,10 +86,10 @@ TEST_F(ScriptControlTest, KindMethodsFollowTheClassName)
       bar:setPosition(250)
       return box:getName(), box:getCheck(), changes, entry:getName(), typed, #entry:getText(), bar:getName(),
         box.getFirstChild == nil, entry.getCheck == nil, page.getFirstChild ~= nil, w:getRoot().getChild ~= nil,
-        page.getCheck == nil, bar.getCheck == nil
+        page.getCheck == nil, bar.getCheck == nil, page:getName()
     )lua"),
               (Strings{"Button", "true", "1", "TextBox", "C:\\Vidora", "1999", "ProgressBar", "true", "true", "true",
-                       "true", "true", "true"}));
+                       "true", "true", "true", "Panel"}));
     const auto* bar = dynamic_cast<const ProgressBar*>(window->findControl(3001));
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->range(), 200);
