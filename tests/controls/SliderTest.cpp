@@ -68,6 +68,18 @@ TEST_F(SliderTest, FreshSliderSitsInTheMiddleWithTheThumbCentred)
     EXPECT_TRUE(slider->hasFlag(ControlFlag::WheelInput));
 }
 
+TEST_F(SliderTest, WithoutAStyleAttributeTheDefaultSliderStyleDrawsTrackBarAndThumb)
+{
+    const RECT area{0, 0, 200, 12};
+    paintOnSurface(*slider, area);
+    EXPECT_EQ(pixel(40, 6), 0x00FF00u) << "filled track left of the thumb";
+    EXPECT_EQ(pixel(100, 6), 0x0000FFu) << "thumb";
+    EXPECT_EQ(pixel(160, 6), 0xFF0000u) << "bar right of the thumb";
+    slider->setFlag(ControlFlag::Checked, true);
+    paintOnSurface(*slider, area);
+    EXPECT_EQ(pixel(100, 6), 0x00FFFFu) << "thumb under the mouse";
+}
+
 TEST_F(SliderTest, PressJumpsAndDragFollowsWithOneValueChangePerChange)
 {
     ASSERT_TRUE(RealInput::moveTo(screenAt(25)));
