@@ -10,8 +10,6 @@
 
 #include "CreatorRegistry.h"
 
-#include <memory>
-
 namespace {
 
 // All of a button's state is in the control's flag word.
@@ -20,21 +18,15 @@ static_assert(sizeof(Button) == sizeof(Control) && sizeof(ToggleButton) == sizeo
               sizeof(IconButton) == sizeof(Control) && sizeof(ToggleIconButton) == sizeof(Control) &&
               sizeof(ImageButton) == sizeof(Control));
 
-template <typename X>
-void registerElement(CreatorRegistry& registry, const wchar_t* elementName)
-{
-    registry.registerControl(elementName, std::make_unique<duiFactory::Creator_<Control, X>>());
-}
-
 } // namespace
 
 void registerButtonControls(CreatorRegistry& registry)
 {
-    registerElement<Button>(registry, L"Button");
-    registerElement<ToggleButton>(registry, L"ToggleButton");
-    registerElement<CheckBox>(registry, L"CheckBox");
-    registerElement<RadioButton>(registry, L"RadioButton");
-    registerElement<IconButton>(registry, L"IconButton");
-    registerElement<ToggleIconButton>(registry, L"ToggleIconButton");
-    registerElement<ImageButton>(registry, L"ImageButton");
+    registry.registerControl<Button>(L"Button");
+    registry.registerControl<ToggleButton>(L"ToggleButton");
+    registry.registerControl<CheckBox>(L"CheckBox");
+    registry.registerControl<RadioButton>(L"RadioButton");
+    registry.registerControl<IconButton>(L"IconButton");
+    registry.registerControl<ToggleIconButton>(L"ToggleIconButton");
+    registry.registerControl<ImageButton>(L"ImageButton");
 }

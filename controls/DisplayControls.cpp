@@ -10,23 +10,13 @@
 
 #include "CreatorRegistry.h"
 
-namespace {
-
-template <typename X>
-void add(CreatorRegistry& registry, std::wstring_view elementName)
-{
-    registry.registerControl(elementName, std::make_unique<duiFactory::Creator_<Control, X>>());
-}
-
-} // namespace
-
 void registerDisplayControls(CreatorRegistry& registry)
 {
-    add<Label>(registry, L"Label");
-    add<LinkLabel>(registry, L"LinkLabel");
-    add<Drawing>(registry, L"Image");
-    add<Seperator>(registry, L"Seperator");
-    add<TitleBar>(registry, L"TitleBar");
-    add<ProgressBar>(registry, L"ProgressBar");
-    add<Slider>(registry, L"Slider");
+    registry.registerControl<Label>(L"Label");
+    registry.registerControl<LinkLabel>(L"LinkLabel");
+    registry.registerControl<Drawing>(L"Image");
+    registry.registerControl<Seperator>(L"Seperator");
+    registry.registerControl<TitleBar>(L"TitleBar");
+    registry.registerControl<ProgressBar>(L"ProgressBar");
+    registry.registerControl<Slider>(L"Slider");
 }

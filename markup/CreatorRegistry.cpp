@@ -23,21 +23,21 @@
 
 CreatorRegistry::CreatorRegistry()
 {
-    addControl<Canvas>(L"Canvas");
-    addControl<StackPanel>(L"StackPanel");
-    addControl<DockPanel>(L"DockPanel");
-    addControl<Grid>(L"Grid");
-    addControl<Grid>(L"Window");
+    registerControl<Canvas>(L"Canvas");
+    registerControl<StackPanel>(L"StackPanel");
+    registerControl<DockPanel>(L"DockPanel");
+    registerControl<Grid>(L"Grid");
+    registerControl<Grid>(L"Window");
     // Containers whose own classes are still to come.
-    addControl<Panel>(L"TabControl");
-    addControl<Panel>(L"ListBox");
-    addControl<Panel>(L"ScrollPanel");
+    registerControl<Panel>(L"TabControl");
+    registerControl<Panel>(L"ListBox");
+    registerControl<Panel>(L"ScrollPanel");
     // Leaf controls whose own classes are still to come.
     for (const wchar_t* name : {L"TabItem", L"ComboBox", L"ToggleIconButton", L"Edit", L"Image", L"Label", L"Slider",
                                 L"Button", L"IconButton", L"ToggleButton", L"RadioButton", L"CheckBox", L"TitleBar",
                                 L"TextBox", L"WebBrowser", L"Seperator", L"ImageButton", L"PowerPoint", L"LinkLabel",
                                 L"ProgressBar"})
-        addControl<Control>(name);
+        registerControl<Control>(name);
 
     addStyle<Style_Background>(L"Background");
     addStyle<Style_Button>(L"Button");
@@ -55,12 +55,6 @@ CreatorRegistry::CreatorRegistry()
 }
 
 CreatorRegistry::~CreatorRegistry() = default;
-
-template <typename X>
-void CreatorRegistry::addControl(std::wstring_view elementName)
-{
-    registerControl(elementName, std::make_unique<duiFactory::Creator_<Control, X>>());
-}
 
 template <typename X>
 void CreatorRegistry::addStyle(std::wstring_view typeName)

@@ -29,10 +29,14 @@ public:
 
     // Replaces the creator of `elementName` (or adds one).
     void registerControl(std::wstring_view elementName, std::unique_ptr<duiFactory::Creator<Control>> creator);
+    // The same with the creator of class X.
+    template <typename X>
+    void registerControl(std::wstring_view elementName)
+    {
+        registerControl(elementName, std::make_unique<duiFactory::Creator_<Control, X>>());
+    }
 
 private:
-    template <typename X>
-    void addControl(std::wstring_view elementName);
     template <typename X>
     void addStyle(std::wstring_view typeName);
 

@@ -2,6 +2,7 @@
 // always returns 0. Start-up and teardown run in the order below, on the main
 // thread, which is also the UI thread.
 
+#include "Controls.h"
 #include "InstallerMutex.h"
 #include "MarkupSystem.h"
 #include "ProductProcesses.h"
@@ -31,11 +32,13 @@ void registerResources(ResourceFileSystem& store)
     store.registerName(L"style.lz", 116);
 }
 
-// The UI system with its dispatcher and bus, then the markup system's tables.
+// The UI system with its dispatcher and bus, then the markup system's tables
+// with every control class.
 void initUi()
 {
     UiSystem::initUi();
-    MarkupSystem::init();
+    if (MarkupSystem::init())
+        registerControls(MarkupSystem::instance()->creatorRegistry());
 }
 
 // Fonts, images and styles; a failing load does not stop start-up.

@@ -80,7 +80,7 @@ TEST_F(LayoutLoaderTest, EveryElementNameBuildsANodeOfItsKind)
         ASSERT_NE(control, nullptr) << name;
         EXPECT_FALSE(control->hasFlag(ControlFlag::IsPanel)) << name;
     }
-    EXPECT_EQ(build("<Window/>")->className(), L"Grid");
+    EXPECT_NE(dynamic_cast<Grid*>(build("<Window/>").get()), nullptr) << "a window is laid out as a grid";
     EXPECT_EQ(build("<Separator/>"), nullptr);
     EXPECT_EQ(build("<grid/>"), nullptr);
 }

@@ -1,6 +1,7 @@
 // The installer's own setup window: mainframe.xml from the built layout
 // archive, through the markup system, laid out as the window host does.
 
+#include "Grid.h"
 #include "MarkupSystem.h"
 
 #include "AttrKeys.h"
@@ -60,17 +61,18 @@ TEST_F(MainFrameTest, LoadsIntoTheFourPagesAndTheWindowControls)
     root->measure(645, 400);
     root->arrange(0, 0, 645, 400);
 
-    EXPECT_EQ(root->className(), L"Grid");
+    EXPECT_NE(dynamic_cast<Grid*>(root.get()), nullptr);
+    EXPECT_EQ(root->className(), L"Panel") << "what scripts read for every panel";
     std::wstring_view style;
     ASSERT_TRUE(root->findTextAttr(AttrKeys::style, style));
     EXPECT_EQ(style, L"bkgnd.xml");
     EXPECT_EQ(static_cast<Panel&>(*root).childCount(), 7);
 
     const Placement placements[] = {
-        {1000, L"Grid", true, {0, 0, 645, 400}},
-        {2000, L"Grid", false, {0, 0, 645, 400}},
-        {3000, L"Grid", false, {0, 0, 645, 400}},
-        {4000, L"Grid", false, {0, 0, 645, 400}},
+        {1000, L"Panel", true, {0, 0, 645, 400}},
+        {2000, L"Panel", false, {0, 0, 645, 400}},
+        {3000, L"Panel", false, {0, 0, 645, 400}},
+        {4000, L"Panel", false, {0, 0, 645, 400}},
         {1001, L"Control", true, {20, 348, 116, 371}},
         {1004, L"Control", true, {339, 338, 475, 381}},
         {1003, L"Control", true, {489, 338, 625, 381}},
