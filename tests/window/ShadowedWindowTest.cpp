@@ -3,6 +3,7 @@
 
 #include "WindowFixture.h"
 
+#include "Controls.h"
 #include "EventId.h"
 #include "LoaderFileSystem.h"
 #include "LoaderPreviewPng.h"
@@ -24,6 +25,7 @@ protected:
     {
         WindowFixture::SetUp();
         ASSERT_TRUE(MarkupSystem::init());
+        registerControls(MarkupSystem::instance()->creatorRegistry());
         files.map(L"style.lz", std::wstring(PACKED_DIR) + L"/style.lz");
         files.map(L"frame.lz", std::wstring(PACKED_DIR) + L"/frame.lz");
         ASSERT_TRUE(MarkupSystem::instance()->loadStyles(L"style.lz"));
