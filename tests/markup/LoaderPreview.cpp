@@ -9,7 +9,7 @@
 
 #include "Control.h"
 #include "ControlFlag.h"
-#include "DisplayControls.h"
+#include "Controls.h"
 #include "FakeControlWindow.h"
 #include "OffscreenSurface.h"
 #include "TestSupport.h"
@@ -30,7 +30,7 @@ TEST(MarkupPreview, RendersEveryPageOfTheSetupWindow)
     files.map(L"style.lz", std::wstring(PACKED_DIR) + L"/style.lz");
     files.map(L"frame.lz", std::wstring(PACKED_DIR) + L"/frame.lz");
     MarkupSystem& markup = *MarkupSystem::instance();
-    registerDisplayControls(markup.creatorRegistry());
+    registerControls(markup.creatorRegistry());
     ASSERT_TRUE(markup.loadStyles(L"style.lz"));
     ASSERT_TRUE(markup.loadLayouts(L"frame.lz"));
 
