@@ -40,23 +40,29 @@ TEST_F(TitleBarTest, DraggingTheTitleBarMovesTheWindowAndItsShadow)
     const DWORD uiThread = GetCurrentThreadId();
     std::atomic<bool> released = false;
     std::atomic<bool> sawMoveLoop = false;
+    std::atomic<int> stepsDone = 0;
     std::thread hand([&] {
-        RealInput::moveTo(grip);
-        RealInput::leftDown();
-        sawMoveLoop = TestSupport::pumpUntil([&] { return inMoveLoop(uiThread); });
-        RealInput::moveTo({grip.x + kDrag.x / 2, grip.y + kDrag.y / 2});
-        RealInput::moveTo({grip.x + kDrag.x, grip.y + kDrag.y});
-        RealInput::leftUp();
+        const POINT path[] = {{grip.x + kDrag.x / 2, grip.y + kDrag.y / 2}, {grip.x + kDrag.x, grip.y + kDrag.y}};
+        if (RealInput::moveTo(grip)) {
+            RealInput::leftDown();
+            sawMoveLoop = TestSupport::pumpUntil([&] { return inMoveLoop(uiThread); });
+            for (POINT step : path)
+                if (RealInput::moveTo(step))
+                    ++stepsDone;
+            RealInput::leftUp();
+        }
         released = true;
     });
+    const bool ended = TestSupport::pumpUntil([&] { return released.load(); }, 40000);
     const bool moved = TestSupport::pumpUntil([&] {
         const RECT now = windowRectOf(window->hwnd());
-        return released && now.left == before.left + kDrag.x && now.top == before.top + kDrag.y;
+        return now.left == before.left + kDrag.x && now.top == before.top + kDrag.y;
     });
     hand.join();
-    EXPECT_TRUE(sawMoveLoop);
     const RECT now = windowRectOf(window->hwnd());
-    ASSERT_TRUE(moved) << "window at " << now.left << "," << now.top << " from " << before.left << "," << before.top;
+    ASSERT_TRUE(ended && sawMoveLoop && stepsDone == 2 && moved)
+        << "released " << ended << ", move loop seen " << sawMoveLoop << ", mouse steps " << stepsDone
+        << ", window at " << now.left << "," << now.top << " from " << before.left << "," << before.top;
     EXPECT_TRUE(events.waitFor("root LButtonDown bubble")) << "the press goes on after the move";
 
     const RECT frame = windowRectOf(window->proxy()->hwnd());
