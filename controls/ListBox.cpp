@@ -1,0 +1,156 @@
+#include "ListBox.h"
+
+#include "ScrollBar.h"
+
+#include "AttrKeys.h"
+#include "EventId.h"
+#include "StackPanel.h"
+#include "WindowImpl.h"
+
+ListBox::ListBox()
+{
+    m_stack = static_cast<StackPanel*>(addChild(std::make_unique<StackPanel>()));
+    // On the bubbling press: an item that clears the focus on its press has
+    // done so by then.
+    addHandler(EventId::LButtonDown, this, Delegate::forEvent<&ListBox::onLButtonDown>());
+    addHandler(EventId::MouseWheel, this, Delegate::forEvent<&ListBox::onMouseWheel>());
+    addHandler(EventId::KeyDown, this, Delegate::forEvent<&ListBox::onKeyDown>());
+}
+
+int ListBox::itemHeight() const
+{
+    const int32_t height = intAttrOr(itemHeightKey, kDefaultItemHeight);
+    return height > 0 ? height : kDefaultItemHeight;
+}
+
+Control* ListBox::addItem(std::unique_ptr<Control> item)
+{
+    item->setIntAttr(AttrKeys::height, itemHeight());
+    Control* added = m_stack->addChild(std::move(item));
+    relayout();
+    return added;
+}
+
+Control* ListBox::addItem(std::wstring_view text, std::wstring_view style)
+{
+    auto item = std::make_unique<Control>();
+    item->setTextAttr(AttrKey::intern(L"text"), text);
+    if (!style.empty())
+        item->setTextAttr(AttrKeys::style, style);
+    return addItem(std::move(item));
+}
+
+void ListBox::clear()
+{
+    m_selected = nullptr;
+    while (Control* item = m_stack->lastChild())
+        m_stack->removeChild(*item);
+    relayout();
+}
+
+void ListBox::setSelected(Control* item)
+{
+    if (item == m_selected || (item && item->parent() != m_stack))
+        return;
+    if (m_selected)
+        m_selected->setFlag(ControlFlag::Checked, false);
+    m_selected = item;
+    if (item) {
+        item->setFlag(ControlFlag::Checked, true);
+        makeVisible(*item);
+    }
+    invalidate(false);
+    // Last: its handlers may delete the list.
+    Event changed{EventId::ValueChange, EventRouting::Direct, 0, 0, 0};
+    raiseEvent(changed);
+}
+
+int ListBox::wholeItemsInView() const
+{
+    return (rect().bottom - rect().top) / itemHeight();
+}
+
+void ListBox::makeVisible(const Control& item)
+{
+    ScrollBar* bar = verticalBar();
+    if (!bar)
+        return;
+    // In the stack's space, which is the scrolled one.
+    const int top = item.rect().top;
+    const int bottom = item.rect().bottom;
+    const int view = rect().bottom - rect().top;
+    if (top < bar->position())
+        bar->EnsurePosition(top);
+    else if (bottom > bar->position() + view)
+        bar->EnsurePosition(bottom - itemHeight() * wholeItemsInView());
+}
+
+void ListBox::onBarNotify(ScrollBar& bar, int code, int position)
+{
+    ScrollBar* vertical = verticalBar();
+    if (&bar != vertical)
+        return ScrollPanel::onBarNotify(bar, code, position);
+    const int unit = itemHeight();
+    const int page = unit * wholeItemsInView();
+    switch (code) {
+    case ScrollBar::LineUp:
+        return vertical->EnsurePosition(vertical->position() - unit);
+    case ScrollBar::LineDown:
+        return vertical->EnsurePosition(vertical->position() + unit);
+    case ScrollBar::PageUp:
+        return vertical->EnsurePosition(vertical->position() - page);
+    case ScrollBar::PageDown:
+        return vertical->EnsurePosition(vertical->position() + page);
+    case ScrollBar::ThumbTrack:
+        return vertical->EnsurePosition(unit * (position / unit));
+    default:
+        return;
+    }
+}
+
+Control* ListBox::itemUnderCursor() const
+{
+    POINT cursor;
+    if (!cursorPos(cursor))
+        return nullptr;
+    const POINT inStack{cursor.x - m_stack->rect().left, cursor.y - m_stack->rect().top};
+    for (Control* item = m_stack->firstChild(); item; item = item->next())
+        if (PtInRect(&item->rect(), inStack))
+            return item;
+    return nullptr;
+}
+
+void ListBox::onLButtonDown(Control*, Event*)
+{
+    if (auto* host = dynamic_cast<WindowImpl*>(window()))
+        host->setFocus(this);
+    if (Control* item = itemUnderCursor())
+        setSelected(item);
+}
+
+void ListBox::onMouseWheel(Control*, Event* event)
+{
+    ScrollBar* bar = verticalBar();
+    auto* host = dynamic_cast<WindowImpl*>(window());
+    if (!bar || !host)
+        return;
+    event->result = 1;
+    const HWND target = host->hwnd();
+    const POINT cursor = host->cursorClientPos();
+    bar->EnsurePosition(bar->position() - itemHeight() * (GET_WHEEL_DELTA_WPARAM(event->wParam) / 60));
+    // Hover states follow the content that moved under the cursor.
+    PostMessageW(target, WM_MOUSEMOVE, 0, MAKELPARAM(cursor.x, cursor.y));
+}
+
+void ListBox::onKeyDown(Control*, Event* event)
+{
+    if (!m_selected)
+        return;
+    if (event->wParam == VK_UP && m_selected != m_stack->firstChild()) {
+        event->result = 1;
+        setSelected(m_selected->prev());
+    } else if (event->wParam == VK_DOWN && m_selected != m_stack->lastChild()) {
+        event->result = 1;
+        setSelected(m_selected->next());
+    }
+}

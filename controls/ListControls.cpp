@@ -1,0 +1,14 @@
+#include "ListControls.h"
+
+#include "ListBox.h"
+#include "ScrollBar.h"
+#include "ScrollPanel.h"
+
+#include "CreatorRegistry.h"
+
+void registerListControls(CreatorRegistry& registry)
+{
+    registry.registerControl<ScrollBar>(L"ScrollBar");
+    registry.registerControl<ScrollPanel>(L"ScrollPanel");
+    registry.registerControl<ListBox>(L"ListBox");
+}

@@ -1,0 +1,8 @@
+#pragma once
+// The scrolling controls: scroll bar, scroll panel and list box.
+
+class CreatorRegistry;
+
+// Registers their element names, replacing the stand-ins the registry
+// starts with.
+void registerListControls(CreatorRegistry& registry);

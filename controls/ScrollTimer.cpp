@@ -1,0 +1,8 @@
+#include "ScrollTimer.h"
+
+#include "ScrollBar.h"
+
+void ScrollTimer::onTimer()
+{
+    m_owner.repeatPress();
+}
