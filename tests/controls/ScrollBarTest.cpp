@@ -6,6 +6,7 @@
 #include "ScrollPanelFixture.h"
 
 #include "DebugOutputCapture.h"
+#include "MarkupSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,19 @@ TEST_F(ScrollBarTest, GeometryFollowsTheSkinAndTheRange)
     EXPECT_EQ(panel->content()->rect().top, 0);
 }
 
+TEST_F(ScrollBarTest, DefaultStyleDrawsTrackAndThumbFromTheSkinAndNoThumbWhenDisabled)
+{
+    constexpr uint32_t kTrack = 0xF1F2F8;
+    UiSystem::setStylePainter(MarkupSystem::instance());
+    paintOnSurface(*bar, {0, 0, kBar, 100});
+    EXPECT_EQ(pixel(6, 22), 0xC9CCE0u) << "thumb";
+    EXPECT_EQ(pixel(6, 60), kTrack);
+    bar->setFlag(ControlFlag::Enabled, false);
+    paintOnSurface(*bar, {0, 0, kBar, 100});
+    EXPECT_EQ(pixel(6, 22), kTrack);
+    UiSystem::setStylePainter(&painter);
+}
+
 TEST_F(ScrollBarTest, HeldDownArrowRepeatsOnlyWhileTheCursorStaysOnItAndStopsAtTheRelease)
 {
     ASSERT_TRUE(pressAt(onVerticalBar(6, 94)));
@@ -76,6 +90,21 @@ TEST_F(ScrollBarTest, HeldDownArrowRepeatsOnlyWhileTheCursorStaysOnItAndStopsAtT
     ASSERT_TRUE(TestSupport::pumpUntil([&] { return bar->state() == ScrollBar::DownArrow; }));
     EXPECT_FALSE(bar->repeating());
     EXPECT_EQ(bar->position(), released);
+}
+
+TEST_F(ScrollBarTest, LostCaptureEndsThePressWhileTheButtonIsStillDown)
+{
+    ASSERT_TRUE(pressAt(onVerticalBar(6, 94)));
+    window->releaseCapture();
+    EXPECT_FALSE(bar->repeating());
+    EXPECT_EQ(bar->state() & ScrollBar::PressedBits, 0u);
+    const int lost = bar->position();
+    ASSERT_TRUE(RealInput::moveTo(onVerticalBar(6, 60)));
+    ASSERT_TRUE(RealInput::moveTo(onVerticalBar(6, 94)));
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return bar->state() == ScrollBar::DownArrow; }));
+    EXPECT_FALSE(bar->repeating());
+    EXPECT_EQ(bar->position(), lost);
+    RealInput::leftUp();
 }
 
 TEST_F(ScrollBarTest, HeldTrackPagesUntilTheThumbReachesTheCursor)
