@@ -17,7 +17,8 @@ public:
     Call(lua_State* L, const char* function) : m_L(L), m_function(function)
     {
         lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
-        lua_getfield(L, -1, function);
+        lua_pushstring(L, function);
+        lua_rawget(L, -2);
         lua_remove(L, -2);
     }
 

@@ -345,4 +345,18 @@ TEST_F(ScriptHostTest, AMissingOrFailingBookkeepingFunctionAnswersNothingAndIsRe
     EXPECT_TRUE(debugOutput.waitFor(L"lua_addHandler: [string \"test\"]:1: handler list broken\n"));
 }
 
+// A script may give its globals a failing __index: the host reads its
+// functions raw, so a missing one is still only missing, never an error
+// outside a protected call (which would end the process).
+TEST_F(ScriptHostTest, AGlobalsMetatableCannotBreakTheHostsCalls)
+{
+    lua_State* L = startWithBookkeeping();
+    chunkResults(L, "lua_queryControlHandle = nil"
+                    " setmetatable(_G, {__index = function() error('no such global') end})");
+    lua_newtable(L);
+    EXPECT_EQ(ScriptBookkeeping::queryControlHandle(L, lua_gettop(L)), 0);
+    lua_pop(L, 1);
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
 } // namespace
