@@ -40,6 +40,25 @@ Control* ListBox::addItem(std::wstring_view text, std::wstring_view style)
     return addItem(std::move(item));
 }
 
+void ListBox::adoptLayoutItems()
+{
+    for (Control* child = m_stack->next(); child;) {
+        Control* following = child->next();
+        if (child != verticalBar() && child != horizontalBar()) {
+            std::unique_ptr<Control> item = removeChild(*child);
+            item->setIntAttr(AttrKeys::height, itemHeight());
+            m_stack->addChild(std::move(item));
+        }
+        child = following;
+    }
+}
+
+SIZE ListBox::arrangeOverride(int width, int height)
+{
+    adoptLayoutItems();
+    return ScrollPanel::arrangeOverride(width, height);
+}
+
 void ListBox::clear()
 {
     m_selected = nullptr;

@@ -4,6 +4,8 @@
 // it carries Checked, the arrow keys move the selection and a press picks
 // the item under the cursor; every change raises ValueChange on the list.
 // A press gives the list the keyboard focus, although it is not Focusable.
+// Items come from addItem, or as the list's own child elements in a layout,
+// which it moves into its stack when laid out.
 
 #include "ScrollPanel.h"
 
@@ -37,9 +39,11 @@ public:
     void setSelected(Control* item);
 
 protected:
+    SIZE arrangeOverride(int width, int height) override;
     void onBarNotify(ScrollBar& bar, int code, int position) override;
 
 private:
+    void adoptLayoutItems();
     int wholeItemsInView() const;
     void makeVisible(const Control& item);
     Control* itemUnderCursor() const;

@@ -5,7 +5,11 @@
 
 #include "ScrollPanelFixture.h"
 
+#include "CreatorRegistry.h"
+#include "LayoutLoader.h"
 #include "ListBox.h"
+#include "ListControls.h"
+#include "SetterTable.h"
 #include "StackPanel.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +162,43 @@ TEST_F(ListBoxTest, ClearEmptiesTheListAndAnAbsentItemHeightHasADefault)
     EXPECT_EQ(bar().range(), 6 * ListBox::kDefaultItemHeight);
     notify(ScrollBar::PageDown);
     EXPECT_EQ(bar().position(), 6 * ListBox::kDefaultItemHeight - 100);
+}
+
+class ListLayoutTest : public ScrollPanelFixture {};
+
+TEST_F(ListLayoutTest, LayoutBuildsTheScrollingControlsAndTheListTakesItsChildElementsAsItems)
+{
+    CreatorRegistry creators;
+    registerListControls(creators);
+    SetterTable setters;
+    LayoutLoader loader{setters, creators};
+    const std::string layout = "<ListBox itemHeight=\"30\"><Label text=\"one\"/><Label text=\"two\"/>"
+                               "<Label text=\"three\"/><Label text=\"four\"/></ListBox>";
+    std::unique_ptr<Control> built =
+        loader.build(reinterpret_cast<const uint8_t*>(layout.data()), layout.size(), L"list.xml");
+    auto* list = dynamic_cast<ListBox*>(built.get());
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(dynamic_cast<ScrollBar*>(creators.createControl(L"ScrollBar").get()));
+    EXPECT_TRUE(dynamic_cast<ScrollPanel*>(creators.createControl(L"ScrollPanel").get()));
+
+    auto root = makeRoot(300, 200);
+    list->setRectAttr(AttrKeys::margin, kPanelArea.left, kPanelArea.top, 0, 0);
+    list->setIntAttr(AttrKeys::width, kPanelArea.right - kPanelArea.left);
+    list->setIntAttr(AttrKeys::height, kPanelArea.bottom - kPanelArea.top);
+    list->setIntAttr(AttrKeys::horizontalAlign, EnumWords::left.asInt());
+    list->setIntAttr(AttrKeys::verticalAlign, EnumWords::top.asInt());
+    root->addChild(std::move(built));
+    window = open(std::make_unique<WindowImpl>(), std::move(root), {100, 100});
+    ASSERT_TRUE(window);
+
+    EXPECT_EQ(list->items().childCount(), 4);
+    ASSERT_TRUE(list->verticalBar());
+    EXPECT_EQ(list->verticalBar()->range(), 4 * 30);
+    RealInput::click(screenAt(50, 30 + 15));
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return list->selectedItem() == list->items().childAt(1); }));
+    std::wstring_view text;
+    ASSERT_TRUE(list->selectedItem()->findTextAttr(AttrKey::intern(L"text"), text));
+    EXPECT_EQ(text, L"two");
 }
 
 } // namespace
