@@ -1,9 +1,11 @@
 #include "ListBox.h"
 
+#include "Label.h"
 #include "ScrollBar.h"
 
 #include "AttrKeys.h"
 #include "EventId.h"
+#include "Grid.h"
 #include "StackPanel.h"
 #include "WindowImpl.h"
 
@@ -33,10 +35,14 @@ Control* ListBox::addItem(std::unique_ptr<Control> item)
 
 Control* ListBox::addItem(std::wstring_view text, std::wstring_view style)
 {
-    auto item = std::make_unique<Control>();
-    item->setTextAttr(AttrKey::intern(L"text"), text);
+    auto item = std::make_unique<Grid>();
+    item->setTextAttr(Label::text, text);
     if (!style.empty())
         item->setTextAttr(AttrKeys::style, style);
+    auto caption = std::make_unique<Label>();
+    caption->setTextAttr(Label::text, text);
+    caption->setRectAttr(Label::padding, kTextInset, 0, kTextInset, 0);
+    item->addChild(std::move(caption));
     return addItem(std::move(item));
 }
 

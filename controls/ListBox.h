@@ -19,6 +19,7 @@ class StackPanel;
 class ListBox : public ScrollPanel {
 public:
     static constexpr int kDefaultItemHeight = 24;
+    static constexpr int kTextInset = 6;
     static inline const AttrKey itemHeightKey = AttrKey::intern(L"itemHeight");
 
     ListBox();
@@ -30,7 +31,8 @@ public:
 
     // Appends an item of the list's item height and lays the list out again.
     Control* addItem(std::unique_ptr<Control> item);
-    // An item showing `text`, drawn by `style` when one is given.
+    // An item with the text attribute `text`, which it shows in a label over
+    // its `style` (when given; its checked look marks the selection).
     Control* addItem(std::wstring_view text, std::wstring_view style = {});
     // Removes every item; the selection goes with them.
     void clear();

@@ -4,7 +4,6 @@
 
 #include "EnumWords.h"
 #include "EventId.h"
-#include "Image.h"
 #include "LayoutLimits.h"
 #include "StyleKeys.h"
 

@@ -6,6 +6,7 @@
 #include "ScrollPanelFixture.h"
 
 #include "CreatorRegistry.h"
+#include "Label.h"
 #include "LayoutLoader.h"
 #include "ListBox.h"
 #include "ListControls.h"
@@ -71,6 +72,9 @@ TEST_F(ListBoxTest, PressPicksTheItemAndTakesTheFocusDespiteAnItemThatClearsIt)
     ASSERT_TRUE(TestSupport::pumpUntil([&] { return list->selectedItem() == item(2); }));
     EXPECT_FALSE(item(1)->hasFlag(ControlFlag::Checked));
     EXPECT_EQ(changes(), 2);
+    std::wstring_view text;
+    ASSERT_TRUE(list->selectedItem()->findTextAttr(Label::text, text));
+    EXPECT_EQ(text, L"Item 2");
 }
 
 TEST_F(ListBoxTest, ArrowKeysMoveTheSelectionWithinTheItemsAndScrollItIntoView)
