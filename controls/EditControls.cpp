@@ -1,0 +1,9 @@
+#include "EditControls.h"
+
+#include "CreatorRegistry.h"
+#include "Edit.h"
+
+void registerEditControls(CreatorRegistry& registry)
+{
+    registry.registerControl<Edit>(L"Edit");
+}
