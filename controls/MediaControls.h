@@ -1,5 +1,6 @@
 #pragma once
-// The controls that show moving content: the slideshow.
+// The controls that show moving or outside content: the slideshow and the
+// embedded web browser.
 
 class CreatorRegistry;
 

@@ -2,7 +2,7 @@
 # on an off-screen surface and on real windows.
 if(TARGET controls_display_fixture)
   vidora_test(controls_media_tests
-    SOURCES PowerPointTest.cpp LabelWindowFixture.cpp
+    SOURCES PowerPointTest.cpp WebBrowserTest.cpp LabelWindowFixture.cpp
       "${display_window_tests}/EventRecorder.cpp" "${display_window_tests}/FillPainter.cpp"
       "${display_window_tests}/RealInput.cpp" "${display_markup_tests}/LoaderFileSystem.cpp"
     LIBS vidora_controls
