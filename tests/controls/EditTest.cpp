@@ -7,7 +7,9 @@
 
 #include "EventId.h"
 #include "MarkupSystem.h"
+#include "TextClipboard.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -19,40 +21,10 @@ constexpr int kPadding = Edit::kDefaultPadding;
 const AttrKey kTextEditable = AttrKey::intern(L"texteditable");
 const AttrKey kTextSpace = AttrKey::intern(L"textspace");
 
+// The clipboard as another program sees it.
 struct Clipboard {
-    static bool put(const std::wstring& text)
-    {
-        if (!OpenClipboard(nullptr))
-            return false;
-        EmptyClipboard();
-        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-        bool placed = false;
-        if (memory) {
-            if (void* data = GlobalLock(memory)) {
-                memcpy(data, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
-                GlobalUnlock(memory);
-                placed = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
-            }
-            if (!placed)
-                GlobalFree(memory);
-        }
-        CloseClipboard();
-        return placed;
-    }
-    static std::wstring text()
-    {
-        std::wstring text;
-        if (!OpenClipboard(nullptr))
-            return L"<not open>";
-        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-            if (auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
-                text = chars;
-                GlobalUnlock(data);
-            }
-        }
-        CloseClipboard();
-        return text;
-    }
+    static bool put(const std::wstring& text) { return TextClipboard::copy(nullptr, text); }
+    static std::wstring text() { return TextClipboard::read(nullptr, SIZE_MAX).value_or(L"<no text>"); }
 };
 
 // Twenty lines "line00" to "line19", CR LF between them.
