@@ -388,7 +388,8 @@ void Edit::onAttached(Control*, Event*)
     std::wstring_view initial;
     if (findTextAttr(StyleKeys::text, initial))
         setText(std::wstring(initial));
-    rewrapAll();
+    else
+        rewrapAll();
     invalidate(false);
 }
 
