@@ -11,7 +11,6 @@
 #include "OffscreenSurface.h"
 #include "PowerPointTimer.h"
 
-#include <cstdint>
 
 class PowerPoint : public Control {
 public:

@@ -2,6 +2,8 @@
 
 #include "PowerPoint.h"
 
+#include <utility>
+
 void PowerPointTimer::onTimer()
 {
     if (m_tickCount >= kTicksPerImage) {
