@@ -7,6 +7,7 @@
 
 #include "EventId.h"
 #include "MarkupSystem.h"
+#include "OffscreenSurface.h"
 #include "TextClipboard.h"
 
 #include <cstdint>
@@ -346,6 +347,66 @@ TEST_F(EditTest, ATextLargerThanAnyFixedBufferEditsScrollsAndDraws)
     type("\r");
     EXPECT_EQ(edit->text().substr(0, 3), L"\r\n\t");
     EXPECT_EQ(edit->line(0).endKind, Edit::Line::CrLf);
+}
+
+TEST_F(EditTest, PaintDrawsOnlyWholeLinesAndMarksSelectedEmptyLinesAtTheLeftEdge)
+{
+    // Room for two and a half lines: the half line stays blank.
+    openEdit({20, 10, 220, 110});
+    const int lh = edit->lineHeight();
+    closeWindows();
+    openEdit({20, 10, 220, 10 + 2 * kPadding + 2 * lh + lh / 2});
+    edit->setText(L"\r\nWWW\r\nWWW");
+    focusEdit();
+    // Dragged from the empty first line to past the end of the second.
+    RealInput::moveTo(at(0, 1));
+    RealInput::leftDown();
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return edit->hasFlag(ControlFlag::Captured); }));
+    RealInput::moveTo(at(1, 190));
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return edit->caretIndex() == 5; }));
+    RealInput::leftUp();
+    ASSERT_EQ(edit->firstVisibleLine(), 0);
+    ASSERT_EQ(edit->anchorIndex(), 0);
+
+    OffscreenSurface surface;
+    ASSERT_TRUE(surface.ensure(260, 120));
+    const RECT whole{0, 0, 260, 120};
+    FillRect(surface.dc(), &whole, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    edit->paint(surface.dc(), edit->rect(), whole);
+    GdiFlush();
+
+    const int left = 20 + kPadding;
+    const int top = 10 + kPadding;
+    // Selection-coloured pixels in each row band of lines, and their rightmost x.
+    int selected[3] = {};
+    int rightmost[3] = {-1, -1, -1};
+    int drawnBelow = 0;
+    for (int y = 0; y < surface.height(); ++y)
+        for (int x = 0; x < surface.width(); ++x) {
+            const uint32_t pixel = surface.pixels()[y * surface.width() + x] & 0xFFFFFF;
+            if (pixel == 0xFFFFFF)
+                continue;
+            const int band = (y - top) / lh;
+            if (y >= top + 2 * lh) {
+                ++drawnBelow;
+            } else if (y >= top && pixel == 0x3399FF) {
+                ++selected[band];
+                rightmost[band] = std::max(rightmost[band], x);
+            }
+        }
+    EXPECT_EQ(drawnBelow, 0);
+    // The empty first line: a mark one average character wide.
+    EXPECT_GT(selected[0], 0);
+    TEXTMETRICW metrics{};
+    HDC dc = GetDC(window->hwnd());
+    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(window->hwnd(), dc);
+    EXPECT_EQ(rightmost[0], left + metrics.tmAveCharWidth - 1);
+    // The second line: its text, not its break.
+    EXPECT_GT(selected[1], 0);
+    EXPECT_EQ(rightmost[1], left + textWidth(L"WWW") - 1);
 }
 
 // The markup builds an edit from its element once the edit is registered;
