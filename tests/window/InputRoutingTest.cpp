@@ -186,7 +186,7 @@ TEST_F(InputRoutingTest, DisabledControlSwallowsButtonsMovesAndWheelButGetsHover
     RealInput::leftDown();
     RealInput::leftUp();
     RealInput::wheel(WHEEL_DELTA);
-    ASSERT_TRUE(TestSupport::pumpUntil([&] { return IsWindowVisible(window->tooltipWindow()) != FALSE; }))
+    ASSERT_TRUE(RealInput::restUntil(screen({60, 40}), [&] { return IsWindowVisible(window->tooltipWindow()) != FALSE; }))
         << "disabled controls show their tooltips";
     // Input is handled in order: once the probe is entered, the clicks and
     // the wheel on the disabled control have been handled too.

@@ -47,6 +47,17 @@ bool RealInput::moveTo(POINT point)
     });
 }
 
+bool RealInput::restUntil(POINT point, const std::function<bool()>& shown)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        moveTo({point.x + 1, point.y});
+        moveTo(point);
+        if (TestSupport::pumpUntil(shown, 2000))
+            return true;
+    }
+    return false;
+}
+
 void RealInput::leftDown()
 {
     sendMouse(MOUSEEVENTF_LEFTDOWN);

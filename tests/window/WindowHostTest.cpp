@@ -267,8 +267,7 @@ TEST_F(WindowHostTest, TooltipAppearsBelowTheRestingCursorAndStaysOnTheScreen)
         tipped.setTextAttr(AttrKeys::tooltip, text);
         WindowImpl* window = open(std::make_unique<WindowImpl>(), std::move(root), {screenWidth - 280, 100});
         ASSERT_TRUE(window);
-        RealInput::moveTo(test.cursor);
-        ASSERT_TRUE(TestSupport::pumpUntil([&] { return IsWindowVisible(window->tooltipWindow()) != FALSE; }));
+        ASSERT_TRUE(RealInput::restUntil(test.cursor, [&] { return IsWindowVisible(window->tooltipWindow()) != FALSE; }));
         const RECT tip = windowRectOf(window->tooltipWindow());
         // The tip's frame sits one pixel outside the point it is tracked at.
         EXPECT_NEAR(tip.left, test.expectedLeft, 1);
