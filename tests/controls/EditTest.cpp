@@ -234,6 +234,7 @@ TEST_F(EditTest, CopyCutAndPasteGoThroughTheClipboardWithBreaksAndTabsKept)
     ctrl('X');
     EXPECT_EQ(edit->text(), L"");
     EXPECT_EQ(edit->lineCount(), 1);
+    EXPECT_EQ(edit->storage().chunkCount(), 1);
     EXPECT_EQ(Clipboard::text(), L"one\r\ntwo");
 
     // A lone CR last in the pasted text is one character.
