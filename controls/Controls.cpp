@@ -2,6 +2,9 @@
 
 #include "ButtonControls.h"
 #include "DisplayControls.h"
+#include "EditControls.h"
+#include "ListControls.h"
+#include "MediaControls.h"
 #include "TextControls.h"
 
 void registerControls(CreatorRegistry& registry)
@@ -9,4 +12,7 @@ void registerControls(CreatorRegistry& registry)
     registerButtonControls(registry);
     registerDisplayControls(registry);
     registerTextControls(registry);
+    registerEditControls(registry);
+    registerListControls(registry);
+    registerMediaControls(registry);
 }
