@@ -278,14 +278,26 @@ int pack(const std::vector<std::string>& args)
     return 0;
 }
 
-std::optional<std::vector<uint8_t>> readArchiveFile(const std::string& path, std::string& error)
+// An archive file read whole, with its index over the bytes it keeps.
+struct ArchiveFile {
+    std::vector<uint8_t> bytes;
+    PackedArchive index;
+};
+
+// Empty `error` on success.
+ArchiveFile openArchiveFile(const std::string& path, std::string& error)
 {
+    ArchiveFile file;
     auto bytes = readFile(path);
     if (!bytes) {
         error = "cannot read '" + path + "'";
-        return std::nullopt;
+        return file;
     }
-    return bytes;
+    file.bytes = std::move(*bytes);
+    file.index = PackedArchive::open(file.bytes.data(), file.bytes.size());
+    if (!file.index.intact())
+        error = "'" + path + "' is not a packed archive or is damaged";
+    return file;
 }
 
 int list(const std::vector<std::string>& args)
@@ -293,13 +305,10 @@ int list(const std::vector<std::string>& args)
     if (args.size() != 1)
         return usageError("list needs exactly one ARCHIVE");
     std::string error;
-    auto bytes = readArchiveFile(args[0], error);
-    if (!bytes)
+    const ArchiveFile file = openArchiveFile(args[0], error);
+    if (!error.empty())
         return fail(error);
-    const PackedArchive archive = PackedArchive::open(bytes->data(), bytes->size());
-    if (!archive.intact())
-        return fail("'" + args[0] + "' is not a packed archive or is damaged");
-    for (const auto& [name, entry] : archive.entries())
+    for (const auto& [name, entry] : file.index.entries())
         std::printf("%s\t%u\t%u\n", utf16ToUtf8(name).c_str(), entry.storedLength, entry.unpackedLength);
     return 0;
 }
@@ -327,12 +336,10 @@ int extract(const std::vector<std::string>& args)
     if (args.size() != 2)
         return usageError("extract needs ARCHIVE and DIR");
     std::string error;
-    auto bytes = readArchiveFile(args[0], error);
-    if (!bytes)
+    const ArchiveFile file = openArchiveFile(args[0], error);
+    if (!error.empty())
         return fail(error);
-    const PackedArchive archive = PackedArchive::open(bytes->data(), bytes->size());
-    if (!archive.intact())
-        return fail("'" + args[0] + "' is not a packed archive or is damaged");
+    const PackedArchive& archive = file.index;
     int status = 0;
     for (const auto& [wname, entry] : archive.entries()) {
         const std::string name = utf16ToUtf8(wname);
