@@ -3,7 +3,9 @@
 #include "AttrKeys.h"
 #include "ControlEventBridge.h"
 #include "ControlFlag.h"
+#include "Edit.h"
 #include "Panel.h"
+#include "PowerPoint.h"
 #include "ProgressBar.h"
 #include "ScriptBookkeeping.h"
 #include "ScriptObjects.h"
@@ -315,6 +317,52 @@ const luaL_Reg progressBarMethods[] = {
     {nullptr, nullptr},
 };
 
+Edit& editOf(HandleNumber self)
+{
+    return static_cast<Edit&>(controlOf(self));
+}
+
+int setEditText(lua_State* L, HandleNumber self)
+{
+    editOf(self).setText(wideArgument(L, 2));
+    return 0;
+}
+
+int getEditText(lua_State* L, HandleNumber self)
+{
+    pushWide(L, editOf(self).text());
+    return 1;
+}
+
+const luaL_Reg editMethods[] = {
+    {"setText", controlMethod<setEditText>},
+    {"getText", controlMethod<getEditText>},
+    {nullptr, nullptr},
+};
+
+PowerPoint& slideshowOf(HandleNumber self)
+{
+    return static_cast<PowerPoint&>(controlOf(self));
+}
+
+int playStart(lua_State*, HandleNumber self)
+{
+    slideshowOf(self).playStart();
+    return 0;
+}
+
+int playStop(lua_State*, HandleNumber self)
+{
+    slideshowOf(self).playStop();
+    return 0;
+}
+
+const luaL_Reg slideshowMethods[] = {
+    {"playStart", controlMethod<playStart>},
+    {"playStop", controlMethod<playStop>},
+    {nullptr, nullptr},
+};
+
 const luaL_Reg noMethods[] = {{nullptr, nullptr}};
 
 // Every panel kind gets the panel methods, whatever name it answers with.
@@ -329,6 +377,10 @@ const luaL_Reg* kindMethods(const Control& control)
         return textBoxMethods;
     if (name == L"ProgressBar")
         return progressBarMethods;
+    if (name == L"Edit")
+        return editMethods;
+    if (name == L"PowerPoint")
+        return slideshowMethods;
     return noMethods;
 }
 

@@ -5,7 +5,10 @@
 #include "ScriptWindowFixture.h"
 
 #include "AttrKey.h"
+#include "AttrKeys.h"
+#include "Edit.h"
 #include "Panel.h"
+#include "PowerPoint.h"
 #include "ProgressBar.h"
 
 #include <memory>
@@ -50,6 +53,31 @@ TEST_F(ScriptControlTest, TextColourTooltipAndFlagsReachTheControl)
     std::wstring_view tooltip;
     EXPECT_TRUE(button->findTextAttr(AttrKey::intern(L"tooltip"), tooltip));
     EXPECT_EQ(tooltip, L"tip");
+}
+
+// The edit's text and the slideshow's timer reached through their own methods.
+TEST_F(ScriptControlTest, EditAndSlideshowGetTheirOwnMethods)
+{
+    WindowImpl* window = openWindow();
+    ASSERT_TRUE(window);
+    auto& page = static_cast<Panel&>(*window->findControl(1000));
+    auto ownedEdit = std::make_unique<Edit>();
+    ownedEdit->setIntAttr(AttrKeys::id, 7001);
+    auto* edit = static_cast<Edit*>(page.addChild(std::move(ownedEdit)));
+    auto ownedSlides = std::make_unique<PowerPoint>();
+    ownedSlides->setIntAttr(AttrKeys::id, 7002);
+    auto* slides = static_cast<PowerPoint*>(page.addChild(std::move(ownedSlides)));
+    EXPECT_EQ(run(R"lua(
+      local edit, slides = w:getChild(7001), w:getChild(7002)
+      edit:setText('第一行\r\nsecond')
+      slides:playStart()
+      return edit:getName(), edit:getText(), slides:getName(), edit.playStart == nil, slides.getCheck == nil
+    )lua"),
+              (Strings{"Edit", "第一行\r\nsecond", "PowerPoint", "true", "true"}));
+    EXPECT_EQ(edit->text(), L"第一行\r\nsecond");
+    EXPECT_TRUE(slides->slideTimer().active());
+    EXPECT_EQ(run("w:getChild(7002):playStop()"), Strings{});
+    EXPECT_FALSE(slides->slideTimer().active());
 }
 
 TEST_F(ScriptControlTest, ATableOutlivingItsControlDoesNothing)
