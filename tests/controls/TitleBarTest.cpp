@@ -24,6 +24,12 @@ bool inMoveLoop(DWORD thread)
     return GetGUIThreadInfo(thread, &info) && (info.flags & GUI_INMOVESIZE) != 0;
 }
 
+bool windowIsAt(HWND hwnd, const RECT& start, POINT offset)
+{
+    RECT now{};
+    return GetWindowRect(hwnd, &now) && now.left == start.left + offset.x && now.top == start.top + offset.y;
+}
+
 TEST_F(TitleBarTest, DraggingTheTitleBarMovesTheWindowAndItsShadow)
 {
     ASSERT_TRUE(useInstallerSkin());
@@ -42,22 +48,22 @@ TEST_F(TitleBarTest, DraggingTheTitleBarMovesTheWindowAndItsShadow)
     std::atomic<bool> sawMoveLoop = false;
     std::atomic<int> stepsDone = 0;
     std::thread hand([&] {
-        const POINT path[] = {{grip.x + kDrag.x / 2, grip.y + kDrag.y / 2}, {grip.x + kDrag.x, grip.y + kDrag.y}};
+        const POINT offsets[] = {{kDrag.x / 2, kDrag.y / 2}, kDrag};
         if (RealInput::moveTo(grip)) {
             RealInput::leftDown();
             sawMoveLoop = TestSupport::pumpUntil([&] { return inMoveLoop(uiThread); });
-            for (POINT step : path)
-                if (RealInput::moveTo(step))
+            // Each step waits for the loop to have moved the window: a release
+            // queued behind a move it has not read yet ends the loop short.
+            for (POINT offset : offsets)
+                if (RealInput::moveTo({grip.x + offset.x, grip.y + offset.y}) &&
+                    TestSupport::pumpUntil([&] { return windowIsAt(window->hwnd(), before, offset); }))
                     ++stepsDone;
             RealInput::leftUp();
         }
         released = true;
     });
     const bool ended = TestSupport::pumpUntil([&] { return released.load(); }, 40000);
-    const bool moved = TestSupport::pumpUntil([&] {
-        const RECT now = windowRectOf(window->hwnd());
-        return now.left == before.left + kDrag.x && now.top == before.top + kDrag.y;
-    });
+    const bool moved = TestSupport::pumpUntil([&] { return windowIsAt(window->hwnd(), before, kDrag); });
     hand.join();
     const RECT now = windowRectOf(window->hwnd());
     ASSERT_TRUE(ended && sawMoveLoop && stepsDone == 2 && moved)
