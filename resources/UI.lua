@@ -1,1 +1,662 @@
--- Setup window script: the wizard is built by a later stage of the engine.
+-- Setup window: leads the user through the licence, target folder, progress
+-- and finish pages, starts the install worker (LG.lua), answers its messages
+-- and finally registers the product with the system.
+
+-- Settings of this release.
+local settings = {
+    licenceAddress = "https://www.norvik-vidora.cn/licence.html",
+    publisher = "Norvik Interactive Co., Ltd.",
+    aboutAddress = "https://www.norvik-vidora.cn/",
+}
+
+------------------------------------------------------------------------------
+-- Bookkeeping the script host calls: which table stands for which native
+-- window, control and timer.
+
+function lua_addControl(t, obj, handle)
+    local triple = {obj, handle, {}}
+    t[1][obj] = triple
+    t[2][handle] = triple
+end
+
+function lua_removeControl(t, handle)
+    local triple = t[2][handle]
+    if triple then
+        t[2][handle] = nil
+        t[1][triple[1]] = nil
+    end
+end
+
+function lua_queryControl(t, handle)
+    local triple = t[2][handle]
+    if triple then
+        return triple[1]
+    end
+end
+
+function lua_queryControlHandle(t, obj)
+    local triple = t[1][obj]
+    if triple then
+        return triple[2]
+    end
+end
+
+function lua_queryControlDispatcher(t, obj)
+    local triple = t[1][obj]
+    if triple then
+        return triple[3]
+    end
+end
+
+function lua_addHandler(tbl, msg, func)
+    local list = tbl[msg]
+    if list then
+        table.insert(list, func)
+        return
+    end
+    tbl[msg] = {func}
+    return true
+end
+
+function lua_removeHandler(tbl, msg, func)
+    local list = tbl[msg]
+    if not list then
+        return true
+    end
+    for i, f in ipairs(list) do
+        if f == func then
+            table.remove(list, i)
+            break
+        end
+    end
+    if #list == 0 then
+        tbl[msg] = nil
+        return true
+    end
+end
+
+function lua_invokeHandlers(tbl, sender, msg, wparam, lparam)
+    for _, f in ipairs(tbl[msg] or {}) do
+        if f(sender, msg, wparam, lparam) then
+            return true
+        end
+    end
+end
+
+function lua_addWindow(t, obj, handle)
+    table.insert(t, {obj, handle})
+end
+
+function lua_removeWindow(t, handle)
+    for i, entry in ipairs(t) do
+        if entry[2] == handle then
+            table.remove(t, i)
+            return
+        end
+    end
+end
+
+function lua_queryWindow(t, handle)
+    for _, entry in ipairs(t) do
+        if entry[2] == handle then
+            return entry[1]
+        end
+    end
+end
+
+function lua_queryWindowHandle(t, obj)
+    for _, entry in ipairs(t) do
+        if entry[1] == obj then
+            return entry[2]
+        end
+    end
+    return 0
+end
+
+function lua_setMessageHandler(t, obj, func)
+    for _, entry in ipairs(t) do
+        if entry[1] == obj then
+            entry[3] = func
+            return
+        end
+    end
+end
+
+function lua_invokeMessageHandler(t, obj, param)
+    for _, entry in ipairs(t) do
+        if entry[1] == obj then
+            if entry[3] then
+                return entry[3](param)
+            end
+            return 0
+        end
+    end
+    return 0
+end
+
+function lua_setTimer(t, timer, func, window)
+    table.insert(t, {timer, func, window})
+end
+
+function lua_killTimer(t, timer, window)
+    for i, entry in ipairs(t) do
+        if entry[1] == timer and entry[3] == window then
+            table.remove(t, i)
+            return
+        end
+    end
+end
+
+function lua_removeTimer(t, window)
+    for i = #t, 1, -1 do
+        if t[i][3] == window then
+            table.remove(t, i)
+        end
+    end
+end
+
+function lua_onTimer(t, timer)
+    for _, entry in ipairs(t) do
+        if entry[1] == timer then
+            entry[2]()
+            return
+        end
+    end
+end
+
+------------------------------------------------------------------------------
+-- Names of the numbers the script uses.
+
+event = {
+    GotFocus = 2, LostFocus = 3,
+    PrevKeyDown = 4, KeyDown = 5, PrevKeyUp = 6, KeyUp = 7, PrevKeyPress = 8, KeyPress = 9,
+    GotCapture = 10, LostCapture = 11,
+    PrevLButtonDown = 12, LButtonDown = 13, PrevLButtonUp = 14, LButtonUp = 15,
+    PrevRButtonDown = 16, RButtonDown = 17, PrevRButtonUp = 18, RButtonUp = 19,
+    LButtonDbClick = 20, RButtonDbClick = 21, PrevMouseWheel = 22, MouseWheel = 23,
+    MouseMove = 25, MouseEnter = 26, MouseLeave = 27, QueryCursor = 28,
+    Click = 30, ValueChange = 31, Notify = 32,
+}
+
+local SW_HIDE = 0
+local SW_NORMAL = 1
+local MB_OK = 0
+local MB_OKCANCEL = 1
+local MB_YESNO = 4
+local MB_RETRYCANCEL = 5
+local MB_ICONQUESTION = 32
+local MB_ICONEXCLAMATION = 48
+local IDOK = 1
+local IDCANCEL = 2
+local IDYES = 6
+local IDC_HAND = 32649
+local SEE_MASK_NOCLOSEPROCESS = 64
+local FLAG_MOUSE_TRANSPARENT = 10
+
+-- Dialog results: the user left before installing, or setup is over.
+local LEFT_EARLY = 2
+local FINISHED = 3
+
+local PRODUCT = "NorvikVidora"
+local PROGRAM = "VidoraUI.exe"
+local UNINSTALLER = "unins000.exe"
+local appVersion = "4.2.0.99"
+
+-- The filter class that versions before the current one registered.
+local EARLIER_FILTER_CLASS = "{EF4A1097-E781-4683-901B-28C1CDE1A7C7}"
+
+local installPath
+local installComplete = false
+local restartComputer = false
+local range = 1
+
+------------------------------------------------------------------------------
+-- String and path helpers.
+
+function split(text, separator)
+    local pieces = {}
+    local start = 1
+    while true do
+        local first, last = string.find(text, separator, start)
+        if not first then
+            break
+        end
+        if first > start then
+            table.insert(pieces, string.sub(text, start, first - 1))
+        end
+        start = last + 1
+    end
+    if start <= #text then
+        table.insert(pieces, string.sub(text, start))
+    end
+    return pieces
+end
+
+function replace(text, old, new)
+    local result = {}
+    local start = 1
+    while true do
+        local first, last = string.find(text, old, start, true)
+        if not first then
+            break
+        end
+        table.insert(result, string.sub(text, start, first - 1))
+        table.insert(result, new)
+        start = last + 1
+    end
+    table.insert(result, string.sub(text, start))
+    return table.concat(result)
+end
+
+function createPath(drive, names)
+    local path = drive .. ":\\"
+    for _, name in ipairs(names) do
+        path = path .. name .. "\\"
+    end
+    return path
+end
+
+function formatPath(path)
+    if not path or path == "" then
+        return nil
+    end
+    local pieces = split(path, ":")
+    if #pieces ~= 2 or not volumeExists(pieces[1] .. ":\\") then
+        return nil
+    end
+    local names = split(replace(pieces[2], "/", "\\"), "\\")
+    if #names >= 1 then
+        return createPath(pieces[1], names)
+    end
+end
+
+local function quotedPath(path)
+    return "\"" .. path .. "\""
+end
+
+-- Programs that run while setup is elevated are named by their full path, so
+-- that no file in the current folder (the install folder) can stand in.
+local systemFolder = getSystemFolder() or ""
+local windowsFolder = string.match(systemFolder, "^(.*)\\[^\\]*$") or systemFolder
+local REGSVR32 = systemFolder .. "\\regsvr32.exe"
+local EXPLORER = windowsFolder .. "\\explorer.exe"
+
+------------------------------------------------------------------------------
+-- The window and its controls.
+
+local window = createWindow("mainframe.xml")
+window:setIcon(2)
+window:setTitle("Vidora安装程序")
+window:centerScreen()
+
+local licencePage = window:getChild(1000)
+local agreeBox = window:getChild(1001)
+local licenceLink = window:getChild(1002)
+local quickInstallButton = window:getChild(1003)
+local customInstallButton = window:getChild(1004)
+local folderPage = window:getChild(2000)
+local folderBox = window:getChild(2001)
+local browseButton = window:getChild(2002)
+local defaultPlayerBox = window:getChild(2003)
+local startInstallButton = window:getChild(2004)
+local progressPage = window:getChild(3000)
+local progressBar = window:getChild(3001)
+local percentLabel = window:getChild(3002)
+local finishPage = window:getChild(4000)
+local launchAtLogonBox = window:getChild(4001)
+local finishButton = window:getChild(4002)
+local launchButton = window:getChild(4003)
+local closeButton = window:getChild(5000)
+local versionLabel = window:getChild(5001)
+
+local function switchPage(from, to)
+    to:setVisible(true)
+    from:setVisible(false)
+end
+
+local function showError(text)
+    window:showMessageBox(text, "错误", MB_OK + MB_ICONEXCLAMATION)
+end
+
+local function ask(text)
+    return window:showMessageBox(text, "提示", MB_OKCANCEL + MB_ICONQUESTION)
+end
+
+------------------------------------------------------------------------------
+-- Registering the product with the system.
+
+local function registerUrlProtocol(command)
+    regWriteString(HKEY_CLASSES_ROOT, "vuviv", "", "URL:Norvik直播专用链")
+    regWriteString(HKEY_CLASSES_ROOT, "vuviv", "URL Protocol", installPath .. PROGRAM)
+    regWriteString(HKEY_CLASSES_ROOT, "vuviv\\shell\\open\\command", "", command)
+end
+
+local function registerFileType(extension, typeName, command)
+    regWriteString(HKEY_CLASSES_ROOT, extension, "", typeName)
+    regWriteString(HKEY_CLASSES_ROOT, typeName .. "\\shell\\open\\command", "", command)
+end
+
+local function registerUninstallEntry()
+    local key = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" .. PRODUCT
+    regWriteString(HKEY_LOCAL_MACHINE, key, "DisplayIcon", installPath .. PROGRAM)
+    regWriteString(HKEY_LOCAL_MACHINE, key, "DisplayName", PRODUCT)
+    regWriteString(HKEY_LOCAL_MACHINE, key, "DisplayVersion", appVersion)
+    regWriteString(HKEY_LOCAL_MACHINE, key, "Publisher", settings.publisher)
+    regWriteString(HKEY_LOCAL_MACHINE, key, "UninstallString", installPath .. UNINSTALLER)
+    regWriteString(HKEY_LOCAL_MACHINE, key, "URLInfoAbout", settings.aboutAddress)
+end
+
+local function regsvr32(arguments)
+    shellExecuteEx(REGSVR32, arguments, "open", SW_HIDE, SEE_MASK_NOCLOSEPROCESS)
+end
+
+local function isRegisteredByThisInstallation(path)
+    local lower = string.lower(path)
+    return lower == string.lower(installPath .. "vddumper.dll") or lower == string.lower(installPath .. "Vidora.ax")
+end
+
+-- The earlier filter is looked up in the machine-wide classes: the merged
+-- classes view also holds per-user entries, which any user can point at a
+-- library of their choice.
+local function unregisterEarlierFilter()
+    local key = "Software\\Classes\\CLSID\\" .. EARLIER_FILTER_CLASS .. "\\InprocServer32"
+    local path = regQueryString(HKEY_LOCAL_MACHINE, key, "")
+    if path and path ~= "" and not isRegisteredByThisInstallation(path) then
+        regsvr32("/s /u " .. quotedPath(path))
+    end
+end
+
+local function createShortcuts()
+    local startMenu = getStartMenuFolder()
+    if startMenu and createDirectory(startMenu .. "\\" .. PRODUCT) then
+        local folder = startMenu .. "\\" .. PRODUCT .. "\\"
+        createShortCut(installPath .. PROGRAM, folder .. PRODUCT .. ".lnk")
+        createShortCut(installPath .. UNINSTALLER, folder .. "卸载 " .. PRODUCT .. ".lnk")
+    end
+    local desktop = getDesktopFolder()
+    if desktop then
+        createShortCut(installPath .. PROGRAM, desktop .. "\\" .. PRODUCT .. ".lnk")
+    end
+end
+
+function RegisterVidora(path, launchAtLogon, defaultPlayer)
+    local productKey = "Software\\" .. PRODUCT
+    regWriteString(HKEY_CURRENT_USER, productKey, "InstallPath", path)
+    regWriteString(HKEY_CURRENT_USER, productKey, "Run", path .. PROGRAM)
+    regWriteString(HKEY_CURRENT_USER, productKey, "Version", appVersion)
+    regWriteInteger(HKEY_CURRENT_USER, productKey, "New", 1)
+
+    local policyKey = "SOFTWARE\\Microsoft\\Internet Explorer\\Low Rights\\ElevationPolicy\\"
+        .. "{C961E6E2-8E2B-4E34-A0C4-5C4BE335209F}"
+    regWriteString(HKEY_LOCAL_MACHINE, policyKey, "AppName", PROGRAM)
+    regWriteString(HKEY_LOCAL_MACHINE, policyKey, "AppPath", path)
+    regWriteInteger(HKEY_LOCAL_MACHINE, policyKey, "Policy", 524291)
+
+    local openCommand = quotedPath(path .. PROGRAM) .. " %1"
+    registerUrlProtocol(openCommand)
+    if defaultPlayer then
+        registerFileType(".flv", "nvflv", openCommand)
+        registerFileType(".m4a", "nvm4a", openCommand)
+    end
+    if launchAtLogon then
+        local daemon = (getAppDataFolder() or "") .. "\\Vidora\\codecs\\trellod.exe"
+        regWriteString(HKEY_CURRENT_USER, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "NorvikZEde Daemon", daemon)
+    end
+    registerUninstallEntry()
+
+    regsvr32("/s " .. quotedPath(path .. "vddumper.dll"))
+    unregisterEarlierFilter()
+    createShortcuts()
+end
+
+local function registerProduct()
+    RegisterVidora(installPath, launchAtLogonBox:getCheck(), defaultPlayerBox:getCheck())
+end
+
+-- Explorer starts the product outside this elevated process on systems
+-- with user account control; earlier systems start it directly.
+local function startProduct()
+    releaseMutex()
+    setCurrentDirectory(installPath)
+    if isVista() then
+        shellExecuteEx(EXPLORER, quotedPath(installPath .. PROGRAM), "open", SW_NORMAL, 0)
+    else
+        shellExecuteEx(installPath .. PROGRAM, "", "open", SW_NORMAL, 0)
+    end
+end
+
+------------------------------------------------------------------------------
+-- Installing.
+
+-- True when the installation may go on: the product is not running, or the
+-- user let setup end it.
+local function productMayBeReplaced()
+    local program = installPath .. PROGRAM
+    if not isProcessRunning(program) then
+        return true
+    end
+    if ask("Vidora正在运行中，是否停止Vidora？") == IDOK then
+        killProcess(program)
+        return true
+    end
+    window:endDialog(FINISHED)
+    return false
+end
+
+local function startInstalling(fromPage)
+    if not productMayBeReplaced() then
+        return
+    end
+    switchPage(fromPage, progressPage)
+    closeButton:setVisible(false)
+    startWork("LG.lua", "program.lz", string.format("{installPath=%q}", installPath))
+end
+
+-- The folder typed into the box, ending with a backslash; nothing after
+-- telling the user what is wrong with it.
+local function chosenFolder()
+    local text = folderBox:getText()
+    if text == "" then
+        showError("安装路径不能为空")
+        return nil
+    end
+    local pieces = split(text, ":")
+    if #pieces ~= 2 then
+        showError("你必须输入带驱动器卷标的完整路径，例如：\n\nC:\\Program Files\\")
+        return nil
+    end
+    if not volumeExists(pieces[1] .. ":\\") then
+        showError("输入的盘符无效")
+        return nil
+    end
+    local names = split(replace(pieces[2], "/", "\\"), "\\")
+    if #names == 0 then
+        showError("不能安装到盘符根路径")
+        return nil
+    end
+    return createPath(pieces[1], names)
+end
+
+local function folderMayBeUsed(path)
+    if directoryEmpty(path) then
+        return true
+    end
+    return ask("文件夹:\r\n\r\n" .. path .. "\r\n\r\n不为空。您一定要安装到该文件夹中么?") ~= IDCANCEL
+end
+
+------------------------------------------------------------------------------
+-- The worker's messages.
+
+local function percentText(position)
+    return string.format("%2d%%", math.floor(position * 100 / range))
+end
+
+local messageHandlers = {
+    [2] = function()
+        switchPage(progressPage, finishPage)
+        closeButton:setVisible(true)
+        installComplete = true
+    end,
+    [3] = function(message)
+        range = message.range
+        progressBar:setRange(range)
+    end,
+    [4] = function(message)
+        progressBar:setPosition(message.position)
+        percentLabel:setText(percentText(message.position))
+    end,
+    [5] = function(message)
+        local answer = window:showMessageBox("文件可能被其他程序占用。\r\n" .. message.file .. "\r\n请关闭占用的程序再重试",
+            "异常", MB_RETRYCANCEL + MB_ICONEXCLAMATION)
+        if answer == IDCANCEL then
+            window:endDialog(FINISHED)
+        end
+        return answer
+    end,
+    [6] = function(message)
+        showError("安装过程发生异常\r\n\r\n" .. message.error)
+        window:endDialog(FINISHED)
+        return 2
+    end,
+    [7] = function()
+        restartComputer = true
+        markRestart()
+    end,
+    [10] = function(message)
+        local answer = ask("立即结束以下程序来继续安装过程吗?\r\n" .. message.file)
+        if answer == IDCANCEL then
+            window:endDialog(FINISHED)
+        end
+        return answer
+    end,
+}
+
+local function onWorkerMessage(text)
+    local loaded = load("return " .. text)
+    local ok, message = false, nil
+    if loaded then
+        ok, message = pcall(loaded)
+    end
+    if not ok or type(message) ~= "table" then
+        return 1
+    end
+    local handler = messageHandlers[message.code]
+    if not handler then
+        return 1
+    end
+    return handler(message) or 1
+end
+
+------------------------------------------------------------------------------
+-- Handlers.
+
+local function onClose()
+    if installComplete then
+        window:endDialog(FINISHED)
+        registerProduct()
+        return
+    end
+    local question = "安装程序未完成安装。如果您现在退出，您的程序将不能安装。\n\n"
+        .. "您可以以后再运行安装程序完成安装。\n\n退出安装程序吗？"
+    if window:showMessageBox(question, "退出安装程序", MB_YESNO + MB_ICONQUESTION) == IDYES then
+        window:endDialog(LEFT_EARLY)
+    end
+end
+
+-- Installing needs the user's consent to the licence.
+local function onAgreementChange()
+    local agreed = agreeBox:getCheck()
+    quickInstallButton:setEnabled(agreed)
+    customInstallButton:setEnabled(agreed)
+end
+
+local function onBrowse()
+    local folder = window:browseForFolder("在列表中选择一个文件夹，然后单击“确定”。")
+    if not folder then
+        return
+    end
+    if string.sub(folder, -1) == "\\" then
+        folderBox:setText(folder .. PRODUCT .. "\\")
+    else
+        folderBox:setText(folder .. "\\" .. PRODUCT .. "\\")
+    end
+end
+
+local alwaysRejected = {[63] = true, [34] = true, [39] = true, [60] = true, [62] = true, [124] = true}
+
+local function onFolderKeyPress(sender, id, character)
+    if character == 58 then
+        return string.find(folderBox:getText(), ":", 1, true) ~= nil
+    end
+    return alwaysRejected[character] == true
+end
+
+local function onStartInstall()
+    local path = chosenFolder()
+    if not path then
+        return
+    end
+    installPath = path
+    if folderMayBeUsed(path) then
+        startInstalling(folderPage)
+    end
+end
+
+local function onLaunch()
+    window:endDialog(FINISHED)
+    registerProduct()
+    if not restartComputer then
+        startProduct()
+    end
+end
+
+local function onFinish()
+    window:endDialog(FINISHED)
+    registerProduct()
+end
+
+closeButton:addHandler(event.Click, onClose)
+
+licenceLink:writeFlag(FLAG_MOUSE_TRANSPARENT, false)
+licenceLink:addHandler(event.MouseEnter, function() licenceLink:setColor(3355596) end)
+licenceLink:addHandler(event.MouseLeave, function() licenceLink:setColor(6711039) end)
+licenceLink:addHandler(event.QueryCursor, function()
+    window:setCursor(IDC_HAND)
+    return true
+end)
+licenceLink:addHandler(event.LButtonDown, function()
+    shellExecuteEx("iexplore.exe", settings.licenceAddress, "open", SW_NORMAL, 0)
+end)
+
+agreeBox:setCheck(true)
+agreeBox:addHandler(event.ValueChange, onAgreementChange)
+quickInstallButton:addHandler(event.Click, function() startInstalling(licencePage) end)
+customInstallButton:addHandler(event.Click, function() switchPage(licencePage, folderPage) end)
+browseButton:addHandler(event.Click, onBrowse)
+folderBox:addHandler(event.PrevKeyPress, onFolderKeyPress)
+startInstallButton:addHandler(event.Click, onStartInstall)
+launchButton:addHandler(event.Click, onLaunch)
+finishButton:addHandler(event.Click, onFinish)
+
+------------------------------------------------------------------------------
+-- Main part.
+
+-- An update goes into the folder of the earlier installation.
+local earlierFolder = formatPath(regQueryString(HKEY_CURRENT_USER, "Software\\" .. PRODUCT, "InstallPath"))
+if earlierFolder then
+    installPath = earlierFolder
+    customInstallButton:setVisible(false)
+else
+    installPath = (getProgramFolder() or "C:\\Program Files") .. "\\" .. PRODUCT .. "\\"
+    folderBox:setText(installPath)
+end
+
+versionLabel:setText("Ver: " .. appVersion)
+window:setMessageHandler(onWorkerMessage)
+window:showDialog()
+
+if restartComputer then
+    if showMessageBox("Vidora需要重启电脑才能正常使用，是否立即重启?", "提示", MB_OKCANCEL + MB_ICONQUESTION) == IDOK then
+        reboot()
+    end
+end
