@@ -2,6 +2,7 @@
 #include "PrivateTempFolder.h"
 #include "RestartMarker.h"
 #include "TestProcess.h"
+#include "MessagePump.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,23 @@ std::vector<int> buttonIds(const ForeignDialog& dialog)
     for (const ForeignDialog::Button& button : dialog.buttons())
         ids.push_back(button.id);
     return ids;
+}
+
+// Start-up ran through to the setup script once its window shows.
+bool waitForSetupWindow(const TestProcess& installer)
+{
+    const DWORD processId = GetProcessId(installer.handle());
+    const auto shown = [processId] {
+        for (HWND window = FindWindowW(L"WINDOW:512:000", nullptr); window;
+             window = FindWindowExW(nullptr, window, L"WINDOW:512:000", nullptr)) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == processId && IsWindowVisible(window))
+                return true;
+        }
+        return false;
+    };
+    return TestSupport::pumpUntil([&] { return shown() || !installer.running(); }) && shown();
 }
 
 void expectNotice(const ForeignDialog& dialog, const std::wstring& text)
@@ -36,11 +54,11 @@ protected:
     PrivateTempFolder temp;
 };
 
-TEST_F(Startup, WithNothingPendingRunsThroughAndReturnsZero)
+TEST_F(Startup, WithNothingPendingReachesTheSetupWindow)
 {
     auto installer = startInstaller();
     ASSERT_TRUE(installer);
-    EXPECT_EQ(installer->waitForExit(), 0u);
+    EXPECT_TRUE(waitForSetupWindow(*installer));
 }
 
 TEST_F(Startup, StaleRestartMarkerIsClearedAndStartUpGoesOn)
@@ -50,7 +68,7 @@ TEST_F(Startup, StaleRestartMarkerIsClearedAndStartUpGoesOn)
     ASSERT_TRUE(TestSupport::writeFileBytes(marker, stale, 5));
     auto installer = startInstaller();
     ASSERT_TRUE(installer);
-    EXPECT_EQ(installer->waitForExit(), 0u);
+    EXPECT_TRUE(waitForSetupWindow(*installer));
     EXPECT_EQ(GetFileAttributesW(marker.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
