@@ -5,6 +5,7 @@
 #include "EditControls.h"
 #include "ListControls.h"
 #include "MediaControls.h"
+#include "TabControls.h"
 #include "TextControls.h"
 
 void registerControls(CreatorRegistry& registry)
@@ -15,4 +16,5 @@ void registerControls(CreatorRegistry& registry)
     registerEditControls(registry);
     registerListControls(registry);
     registerMediaControls(registry);
+    registerTabControls(registry);
 }
