@@ -1,0 +1,14 @@
+#include "ForeignBox.h"
+
+#include "ScreenWindow.h"
+#include "XdoInput.h"
+
+bool ForeignBox::answer(const ForeignDialog& box, int id)
+{
+    HWND button = GetDlgItem(box.window(), id);
+    RECT rect{};
+    if (!button || !IsWindowVisible(button) || !GetWindowRect(button, &rect))
+        return false;
+    const POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    return XdoInput::click(centre) && ScreenWindow(box.window()).waitUntilGone(10000);
+}

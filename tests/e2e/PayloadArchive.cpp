@@ -1,0 +1,48 @@
+#include "PayloadArchive.h"
+
+#include "TestSupport.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+std::wstring withBackslashes(std::wstring name)
+{
+    std::replace(name.begin(), name.end(), L'/', L'\\');
+    return name;
+}
+
+} // namespace
+
+PayloadArchive::PayloadArchive(const std::wstring& path)
+{
+    if (auto bytes = TestSupport::readFileBytes(path)) {
+        m_bytes = std::move(*bytes);
+        m_archive = PackedArchive::open(m_bytes.data(), m_bytes.size());
+        m_ok = m_archive.intact() && !m_archive.entries().empty();
+    }
+}
+
+std::vector<std::wstring> PayloadArchive::names() const
+{
+    std::vector<std::wstring> names;
+    for (const auto& [name, entry] : m_archive.entries())
+        names.push_back(withBackslashes(name));
+    return names;
+}
+
+std::vector<std::wstring> PayloadArchive::mismatches(const std::wstring& folder) const
+{
+    std::vector<std::wstring> different;
+    for (const auto& [name, entry] : m_archive.entries()) {
+        size_t size = 0;
+        const MallocBuffer expected(m_archive.extract(name, &size));
+        const auto installed = TestSupport::readFileBytes(folder + withBackslashes(name));
+        const bool same = expected && installed && installed->size() == size &&
+                          (size == 0 || std::memcmp(installed->data(), expected.get(), size) == 0);
+        if (!same)
+            different.push_back(withBackslashes(name));
+    }
+    return different;
+}

@@ -1,0 +1,92 @@
+#include "XdoInput.h"
+
+#include "MessagePump.h"
+#include "TestSupport.h"
+#include "UniqueHandle.h"
+
+#include <atomic>
+
+namespace {
+
+constexpr DWORD kXdoTimeoutMs = 20000;
+
+std::string utf8(const std::wstring& text)
+{
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string result(size_t(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), result.data(), size, nullptr, nullptr);
+    return result;
+}
+
+// A fresh name in the host's /tmp, as the Unix side and this side spell it.
+struct MarkerPath {
+    std::string unix;
+    std::wstring windows;
+};
+
+MarkerPath freshMarker(const char* kind)
+{
+    static std::atomic<unsigned> counter{0};
+    const std::string name =
+        "/tmp/vidora-xdo-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter) + "." + kind;
+    std::wstring windows = L"Z:" + TestSupport::utf8ToWide(name);
+    for (wchar_t& c : windows)
+        if (c == L'/')
+            c = L'\\';
+    return {name, windows};
+}
+
+std::string point(POINT screen)
+{
+    return std::to_string(screen.x) + " " + std::to_string(screen.y);
+}
+
+} // namespace
+
+bool XdoInput::run(const std::string& arguments)
+{
+    const MarkerPath done = freshMarker("done");
+    // The shell reports xdotool's status through a file renamed into place
+    // whole, so that a half-written file is never read.
+    const std::string script =
+        "xdotool " + arguments + "; echo $? > '" + done.unix + ".tmp' && mv '" + done.unix + ".tmp' '" + done.unix + "'";
+    std::wstring commandLine = L"/bin/sh -c \"" + TestSupport::utf8ToWide(script) + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(L"Z:\\bin\\sh", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+        return false;
+    // Wine hands out no usable process handle for a Unix program.
+    const UniqueHandle process(info.hProcess), thread(info.hThread);
+    std::optional<std::vector<uint8_t>> status;
+    TestSupport::pumpUntil([&] { return (status = TestSupport::readFileBytes(done.windows)).has_value(); }, kXdoTimeoutMs);
+    DeleteFileW(done.windows.c_str());
+    return status && !status->empty() && (*status)[0] == '0';
+}
+
+bool XdoInput::moveTo(POINT screen)
+{
+    return run("mousemove --sync " + point(screen));
+}
+
+bool XdoInput::click(POINT screen)
+{
+    return run("mousemove --sync " + point(screen) + " click 1");
+}
+
+bool XdoInput::type(const std::wstring& text)
+{
+    // Through a file, so that no character of the text meets the shell.
+    const MarkerPath file = freshMarker("txt");
+    const std::string bytes = utf8(text);
+    if (!TestSupport::writeFileBytes(file.windows, bytes.data(), bytes.size()))
+        return false;
+    const bool typed = run("type --delay 40 --file '" + file.unix + "'");
+    DeleteFileW(file.windows.c_str());
+    return typed;
+}
+
+bool XdoInput::key(const std::string& keys)
+{
+    return run("key --clearmodifiers " + keys);
+}
