@@ -4,6 +4,7 @@
 
 #include <lzma.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -18,11 +19,31 @@ struct LzmaCoder {
     ~LzmaCoder() { lzma_end(&stream); }
 };
 
+// Fills the window once; false at the end of the stream, when the input is
+// used up or the data is damaged before the window is full.
+bool fillWindow(lzma_stream& stream, uint8_t* window, size_t length)
+{
+    stream.next_out = window;
+    stream.avail_out = length;
+    while (stream.avail_out > 0) {
+        if (lzma_code(&stream, LZMA_FINISH) != LZMA_OK)
+            break;
+    }
+    return stream.avail_out == 0;
+}
+
 } // namespace
 
 bool LzmaStream::decodeRaw(const uint8_t* block, size_t blockLength, uint8_t* out, size_t outLength)
 {
-    if (blockLength < ArchiveFormat::kLzmaPropsSize)
+    return decodeRawInPieces(block, blockLength, outLength, out, outLength,
+                             [](const uint8_t*, size_t) { return true; });
+}
+
+bool LzmaStream::decodeRawInPieces(const uint8_t* block, size_t blockLength, size_t outLength, uint8_t* window,
+                                   size_t windowLength, const Sink& sink)
+{
+    if (blockLength < ArchiveFormat::kLzmaPropsSize || (outLength > 0 && windowLength == 0))
         return false;
     LzmaOptions options;
     if (lzma_properties_decode(&options.filters[0], nullptr, block, ArchiveFormat::kLzmaPropsSize) != LZMA_OK)
@@ -32,12 +53,11 @@ bool LzmaStream::decodeRaw(const uint8_t* block, size_t blockLength, uint8_t* ou
         return false;
     coder.stream.next_in = block + ArchiveFormat::kLzmaPropsSize;
     coder.stream.avail_in = blockLength - ArchiveFormat::kLzmaPropsSize;
-    coder.stream.next_out = out;
-    coder.stream.avail_out = outLength;
-    while (coder.stream.avail_out > 0) {
-        const lzma_ret ret = lzma_code(&coder.stream, LZMA_FINISH);
-        if (ret != LZMA_OK)
-            break; // end of stream, input used up or damaged data
+    for (size_t left = outLength; left > 0;) {
+        const size_t piece = std::min(left, windowLength);
+        if (!fillWindow(coder.stream, window, piece) || !sink(window, piece))
+            return false;
+        left -= piece;
     }
-    return coder.stream.avail_out == 0;
+    return true;
 }

@@ -94,3 +94,16 @@ uint8_t* PackedArchive::extract(std::wstring_view name, size_t* size) const
         *size = length;
     return out;
 }
+
+bool PackedArchive::extractInPieces(std::wstring_view name, uint8_t* window, size_t windowLength,
+                                    const LzmaStream::Sink& sink) const
+{
+    const Entry* entry = find(name);
+    if (!entry)
+        return false;
+    const uint8_t* block = m_buffer + entry->dataOffset;
+    if (entry->unpackedLength == 0)
+        return sink(block, entry->storedLength);
+    return LzmaStream::decodeRawInPieces(block, entry->storedLength, entry->unpackedLength, window, windowLength,
+                                         sink);
+}

@@ -2,6 +2,8 @@
 // Read-only index over a packed archive buffer. The index does not own the
 // buffer: it must stay valid and unchanged while the index is used.
 
+#include "LzmaStream.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -27,6 +29,13 @@ public:
     // null when the entry is missing, damaged or does not decode to its full
     // unpacked length. The buffer carries no terminator.
     uint8_t* extract(std::wstring_view name, size_t* size = nullptr) const;
+
+    // Hands the unpacked bytes of the entry to `sink` in order, a compressed
+    // entry in pieces of at most `windowLength` decoded through `window`, a
+    // stored one straight from the buffer. False when the entry is missing,
+    // damaged, does not decode to its full length, or the sink said stop.
+    bool extractInPieces(std::wstring_view name, uint8_t* window, size_t windowLength,
+                         const LzmaStream::Sink& sink) const;
 
     // True when the directory ended at its terminator and no record was dropped.
     bool intact() const { return m_intact; }

@@ -1,11 +1,12 @@
 #include "ExtractFile.h"
 
-#include "FileSystem.h"
 #include "UniqueHandle.h"
 
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -27,13 +28,26 @@ std::wstring createTemporaryBeside(const std::wstring& target)
     return path;
 }
 
-bool writeWholeFile(const std::wstring& path, const uint8_t* data, size_t size)
+// Large enough that writes cost little per byte, small enough to stay in the
+// processor's cache between decoding and writing.
+constexpr size_t kWindowBytes = 256 * 1024;
+
+// Decodes the entry piece by piece straight into the file, so that no entry
+// is ever held whole in memory.
+bool writeEntry(const PackedArchive& archive, const std::wstring& entryName, const PackedArchive::Entry& entry,
+                const std::wstring& path)
 {
     const UniqueHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         return false;
-    DWORD written = 0;
-    return WriteFile(file.get(), data, DWORD(size), &written, nullptr) && written == size;
+    const size_t windowLength = std::min<size_t>(kWindowBytes, entry.unpackedLength);
+    const std::unique_ptr<uint8_t[]> window(new (std::nothrow) uint8_t[std::max<size_t>(windowLength, 1)]);
+    if (!window)
+        return false;
+    return archive.extractInPieces(entryName, window.get(), windowLength, [&](const uint8_t* piece, size_t length) {
+        DWORD written = 0;
+        return WriteFile(file.get(), piece, DWORD(length), &written, nullptr) && written == length;
+    });
 }
 
 // The target keeps its read-only attribute when it cannot be replaced.
@@ -55,14 +69,13 @@ bool moveOver(const std::wstring& from, const std::wstring& target)
 bool extractFile(const PackedArchive& archive, std::wstring entryName, const std::wstring& target)
 {
     std::replace(entryName.begin(), entryName.end(), L'\\', L'/');
-    size_t size = 0;
-    const MallocBuffer data(archive.extract(entryName, &size));
-    if (!data)
+    const PackedArchive::Entry* entry = archive.find(entryName);
+    if (!entry)
         return false;
     const std::wstring temporary = createTemporaryBeside(target);
     if (temporary.empty())
         return false;
-    if (writeWholeFile(temporary, data.get(), size) && moveOver(temporary, target))
+    if (writeEntry(archive, entryName, *entry, temporary) && moveOver(temporary, target))
         return true;
     DeleteFileW(temporary.c_str());
     return false;

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 
 using namespace TestSupport;
 
@@ -38,6 +40,23 @@ std::optional<std::vector<uint8_t>> extracted(const PackedArchive& archive, std:
     return std::vector<uint8_t>(data.get(), data.get() + size);
 }
 
+// The pieces joined, or nothing when extractInPieces failed; `largestPiece`
+// tells how large the sink's biggest piece was.
+std::optional<std::vector<uint8_t>> joinedPieces(const PackedArchive& archive, std::wstring_view name,
+                                                 size_t windowLength, size_t* largestPiece = nullptr)
+{
+    std::vector<uint8_t> window(windowLength), joined;
+    size_t largest = 0;
+    const bool ok = archive.extractInPieces(name, window.data(), window.size(), [&](const uint8_t* p, size_t n) {
+        joined.insert(joined.end(), p, p + n);
+        largest = std::max(largest, n);
+        return true;
+    });
+    if (largestPiece)
+        *largestPiece = largest;
+    return ok ? std::optional(joined) : std::nullopt;
+}
+
 const wchar_t* const kBaseNames[] = {L"bin/noise.bin", L"empty.txt", L"Case.txt", L"case.txt",
                                      L"nested/deep/model.dat", L"中文/名字.txt"};
 
@@ -53,6 +72,33 @@ TEST_P(RoundTrip, EveryEntryComesBackByteForByte)
         SCOPED_TRACE(testing::Message() << "entry " << name);
         EXPECT_EQ(extracted(archive, name), sourceFile(L"base", name));
     }
+}
+
+TEST_P(RoundTrip, PiecesThroughASmallWindowJoinToEveryEntry)
+{
+    const auto buffer = fixtureArchive(GetParam());
+    const PackedArchive archive = PackedArchive::open(buffer.data(), buffer.size());
+    constexpr size_t kWindow = 1000;
+    for (const wchar_t* name : kBaseNames) {
+        SCOPED_TRACE(testing::Message() << "entry " << name);
+        size_t largest = 0;
+        EXPECT_EQ(joinedPieces(archive, name, kWindow, &largest), sourceFile(L"base", name));
+        if (archive.find(name)->unpackedLength) {
+            EXPECT_LE(largest, kWindow);
+        }
+    }
+    EXPECT_FALSE(joinedPieces(archive, L"no such entry", kWindow));
+}
+
+TEST(PackedArchive, ASinkThatStopsEndsTheExtraction)
+{
+    const auto buffer = fixtureArchive(L"compressed.lz");
+    const PackedArchive archive = PackedArchive::open(buffer.data(), buffer.size());
+    std::vector<uint8_t> window(1000);
+    int pieces = 0;
+    EXPECT_FALSE(archive.extractInPieces(L"nested/deep/model.dat", window.data(), window.size(),
+                                         [&](const uint8_t*, size_t) { return ++pieces < 3; }));
+    EXPECT_EQ(pieces, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Archives, RoundTrip, testing::Values(L"compressed.lz", L"stored.lz", L"tuned.lz"));
@@ -254,12 +300,15 @@ TEST(DamagedArchive, CorruptLzmaDataIsAFailureNotAShortSuccess)
         ASSERT_TRUE(archive.find(L"model")) << d.what;
         size_t size = 4242;
         MallocBuffer data(archive.extract(L"model", &size));
+        const bool piecesOk = bool(joinedPieces(archive, L"model", 4096));
         if (d.what == std::string("intact")) {
             EXPECT_TRUE(data);
             EXPECT_EQ(size, unpacked);
+            EXPECT_TRUE(piecesOk);
         } else {
             EXPECT_FALSE(data) << d.what;
             EXPECT_EQ(size, 4242u) << d.what;
+            EXPECT_FALSE(piecesOk) << d.what;
         }
     }
 }
