@@ -151,4 +151,13 @@ int setCurrentDirectory(lua_State* L)
     return 0;
 }
 
+// For a file in use: the system deletes it (or an empty folder) at the next
+// boot. True when the deletion was scheduled.
+int removeFileAtReboot(lua_State* L)
+{
+    const std::wstring path = withBackslashes(wideArgument(L, 1));
+    lua_pushboolean(L, !path.empty() && MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
+    return 1;
+}
+
 } // namespace SystemFunctions

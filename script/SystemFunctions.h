@@ -16,6 +16,7 @@ int fileExists(lua_State* L);
 int volumeExists(lua_State* L);
 int directoryEmpty(lua_State* L);
 int setCurrentDirectory(lua_State* L);
+int removeFileAtReboot(lua_State* L);
 
 // Processes
 int killProcess(lua_State* L);
@@ -31,6 +32,7 @@ int regWriteString(lua_State* L);
 int regWriteInteger(lua_State* L);
 int regDeleteValue(lua_State* L);
 int regDeleteSubKey(lua_State* L);
+int regDeleteEmptyKey(lua_State* L);
 void registerRegistryRoots(lua_State* L);
 
 // Shell: programs, shortcuts, special folders, message boxes
@@ -52,6 +54,7 @@ int isWOW32(lua_State* L);
 int markRestart(lua_State* L);
 int releaseMutex(lua_State* L);
 int setEnvVar(lua_State* L);
+int getEnvVar(lua_State* L);
 int isVista(lua_State* L);
 int isWin8(lua_State* L);
 

@@ -45,6 +45,9 @@ constexpr luaL_Reg kFunctions[] = {
     {"getRunningProcess", SystemFunctions::getRunningProcess},
     {"killRunningProcess", SystemFunctions::killRunningProcess},
     {"getSystemFolder", SystemFunctions::getSystemFolder},
+    {"removeFileAtReboot", SystemFunctions::removeFileAtReboot},
+    {"getEnvVar", SystemFunctions::getEnvVar},
+    {"regDeleteEmptyKey", SystemFunctions::regDeleteEmptyKey},
 };
 
 } // namespace

@@ -104,6 +104,22 @@ int setEnvVar(lua_State* L)
     return 0;
 }
 
+// The variable as this process sees it (set here or inherited); nothing when
+// it is not set.
+int getEnvVar(lua_State* L)
+{
+    const std::wstring name = wideArgument(L, 1);
+    std::wstring value(GetEnvironmentVariableW(name.c_str(), nullptr, 0), L'\0');
+    if (value.empty())
+        return 0;
+    const DWORD length = GetEnvironmentVariableW(name.c_str(), value.data(), static_cast<DWORD>(value.size()));
+    if (length == 0 || length >= value.size())
+        return 0;
+    value.resize(length);
+    pushWide(L, value);
+    return 1;
+}
+
 int isVista(lua_State* L)
 {
     lua_pushboolean(L, isNtAfterXp(systemVersion()));

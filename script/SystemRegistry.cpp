@@ -52,6 +52,19 @@ void pushRoot(lua_State* L, const char* name, HKEY root)
     lua_setglobal(L, name);
 }
 
+bool isEmptyKey(HKEY root, const std::wstring& subkey)
+{
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(root, subkey.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS)
+        return false;
+    const UniqueRegKey key(opened);
+    DWORD subkeys = 0;
+    DWORD values = 0;
+    return RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr,
+               nullptr, nullptr, nullptr) == ERROR_SUCCESS
+        && subkeys == 0 && values == 0;
+}
+
 } // namespace
 
 namespace SystemFunctions {
@@ -132,6 +145,17 @@ int regDeleteSubKey(lua_State* L)
     // An empty subkey would empty the whole root.
     if (!subkey.empty())
         SHDeleteKeyW(rootArgument(L), subkey.c_str());
+    return 0;
+}
+
+// Removes a key only when nothing is left in it, neither values nor subkeys,
+// so that a key someone else also uses stays.
+int regDeleteEmptyKey(lua_State* L)
+{
+    const HKEY root = rootArgument(L);
+    const std::wstring subkey = wideArgument(L, 2);
+    if (!subkey.empty() && isEmptyKey(root, subkey))
+        RegDeleteKeyW(root, subkey.c_str());
     return 0;
 }
 
