@@ -1,5 +1,6 @@
 #include "ListControls.h"
 
+#include "ComboBox.h"
 #include "ListBox.h"
 #include "ScrollBar.h"
 #include "ScrollPanel.h"
@@ -11,4 +12,5 @@ void registerListControls(CreatorRegistry& registry)
     registry.registerControl<ScrollBar>(L"ScrollBar");
     registry.registerControl<ScrollPanel>(L"ScrollPanel");
     registry.registerControl<ListBox>(L"ListBox");
+    registry.registerControl<ComboBox>(L"ComboBox");
 }

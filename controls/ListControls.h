@@ -1,5 +1,6 @@
 #pragma once
-// The scrolling controls: scroll bar, scroll panel and list box.
+// The scrolling controls: scroll bar, scroll panel and list box, and the
+// combo box with its drop-down list.
 
 class CreatorRegistry;
 

@@ -1,9 +1,11 @@
 #include "ScriptControlObject.h"
 
 #include "AttrKeys.h"
+#include "ComboBox.h"
 #include "ControlEventBridge.h"
 #include "ControlFlag.h"
 #include "Edit.h"
+#include "ListBox.h"
 #include "Panel.h"
 #include "PowerPoint.h"
 #include "ProgressBar.h"
@@ -363,6 +365,60 @@ const luaL_Reg slideshowMethods[] = {
     {nullptr, nullptr},
 };
 
+ListBox& listBoxOf(HandleNumber self)
+{
+    return static_cast<ListBox&>(controlOf(self));
+}
+
+// The text, and the item's style when given (its checked look marks the
+// selection).
+int addListItem(lua_State* L, HandleNumber self)
+{
+    listBoxOf(self).addItem(wideArgument(L, 2), wideArgument(L, 3));
+    return 0;
+}
+
+int clearList(lua_State*, HandleNumber self)
+{
+    listBoxOf(self).clear();
+    return 0;
+}
+
+int getSelected(lua_State* L, HandleNumber self)
+{
+    return pushRelative(L, listBoxOf(self).selectedItem());
+}
+
+const luaL_Reg listBoxMethods[] = {
+    {"addItem", controlMethod<addListItem>},
+    {"clear", controlMethod<clearList>},
+    {"getSelected", controlMethod<getSelected>},
+    {nullptr, nullptr},
+};
+
+ComboBox& comboBoxOf(HandleNumber self)
+{
+    return static_cast<ComboBox&>(controlOf(self));
+}
+
+int addComboItem(lua_State* L, HandleNumber self)
+{
+    comboBoxOf(self).addItem(wideArgument(L, 2));
+    return 0;
+}
+
+int clearCombo(lua_State*, HandleNumber self)
+{
+    comboBoxOf(self).clearItems();
+    return 0;
+}
+
+const luaL_Reg comboBoxMethods[] = {
+    {"addItem", controlMethod<addComboItem>},
+    {"clear", controlMethod<clearCombo>},
+    {nullptr, nullptr},
+};
+
 const luaL_Reg noMethods[] = {{nullptr, nullptr}};
 
 // Every panel kind gets the panel methods, whatever name it answers with.
@@ -384,6 +440,17 @@ const luaL_Reg* kindMethods(const Control& control)
     return noMethods;
 }
 
+// List and combo boxes answer "Panel" and "Control" like their kin: their
+// item methods go by class, on top of the kind's.
+const luaL_Reg* itemMethods(const Control& control)
+{
+    if (dynamic_cast<const ListBox*>(&control))
+        return listBoxMethods;
+    if (dynamic_cast<const ComboBox*>(&control))
+        return comboBoxMethods;
+    return noMethods;
+}
+
 } // namespace
 
 void push(lua_State* L, Control* control)
@@ -397,7 +464,7 @@ void push(lua_State* L, Control* control)
     if (!lua_isnil(L, -1))
         return;
     lua_pop(L, 1);
-    ScriptObjects::pushObjectTable(L, {commonMethods, kindMethods(*control)});
+    ScriptObjects::pushObjectTable(L, {commonMethods, kindMethods(*control), itemMethods(*control)});
     ScriptBookkeeping::addControl(L, lua_gettop(L), handle);
     control->setFlag(ControlFlag::ScriptBound, true);
 }

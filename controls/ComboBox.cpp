@@ -1,0 +1,123 @@
+#include "ComboBox.h"
+
+#include "ComboHelperWnd.h"
+#include "Label.h"
+#include "ListBox.h"
+
+#include "DefaultStyles.h"
+#include "EventId.h"
+#include "LiveControls.h"
+#include "StackPanel.h"
+#include "Style.h"
+#include "StyleKeys.h"
+#include "WindowImpl.h"
+
+#include <algorithm>
+#include <string>
+
+ComboBox::ComboBox()
+{
+    setFlag(ControlFlag::RepaintOnMouse | ControlFlag::PressClearsFocus, true);
+    addHandler(EventId::LButtonDown, this, Delegate::forEvent<&ComboBox::onLButtonDown>());
+    m_popup = ComboHelperWnd::createFor(*this);
+    if (!m_popup)
+        return;
+    m_popupWindow.reset(m_popup->hwnd());
+    m_popup->list().addHandler(EventId::Notify, this, Delegate::forEvent<&ComboBox::onListNotify>());
+}
+
+// The drop-down goes at once rather than by a posted close: neither it nor
+// its list may outlive the combo, or the UI system the combo belongs to.
+ComboBox::~ComboBox()
+{
+    if (m_popup)
+        m_popup->forgetOwner();
+}
+
+void ComboBox::forgetPopup()
+{
+    m_popup = nullptr;
+    m_popupWindow.release();
+}
+
+void ComboBox::paint(HDC hdc, const RECT& rect, const RECT&)
+{
+    if (Style* style = DefaultStyles::styleOr(*this, kDefaultStyle))
+        style->draw(hdc, rect, *this);
+}
+
+void ComboBox::addItem(std::wstring_view text)
+{
+    if (!m_popup)
+        return;
+    Control* item = m_popup->list().addItem(text, kItemStyle);
+    // Hover shows in the item's style; its first child is the caption.
+    item->setFlag(ControlFlag::RepaintOnMouse, true);
+    static_cast<Panel*>(item)->firstChild()->setIntAttr(Label::color, kItemTextColor);
+}
+
+void ComboBox::clearItems()
+{
+    if (m_popup)
+        m_popup->list().clear();
+}
+
+void ComboBox::onLButtonDown(Control*, Event* event)
+{
+    event->result = 1;
+    open();
+}
+
+void ComboBox::open()
+{
+    auto* host = dynamic_cast<WindowImpl*>(window());
+    RECT area;
+    if (!m_popup || m_popup->isOpen() || !host || !windowRect(area))
+        return;
+    POINT topLeft{area.left, area.top};
+    ClientToScreen(host->hwnd(), &topLeft);
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    // Six rows at most, in the frame; without items the frame alone.
+    const int rows = std::min(m_popup->list().items().childCount(), ComboHelperWnd::kMaxRows);
+    const int listHeight = rows * ComboHelperWnd::kItemHeight + 2 * ComboHelperWnd::kFrame;
+    const bool downward = topLeft.y + height + listHeight + kScreenMargin < GetSystemMetrics(SM_CYSCREEN);
+    const int top = downward ? topLeft.y + height : topLeft.y - listHeight;
+
+    std::wstring_view current;
+    findTextAttr(StyleKeys::text, current);
+    const HWND owner = host->hwnd();
+    const uint64_t serial = this->serial();
+    ComboHelperWnd* popup = m_popup;
+    setFlag(ControlFlag::Checked, true);
+    invalidate(true);
+    popup->open({topLeft.x, top, topLeft.x + width, top + listHeight}, downward, current);
+    if (popup->runLoop())
+        popup->close(owner);
+    // The loop may have destroyed the combo, or its window.
+    if (!LiveControls::contains(this, serial))
+        return;
+    setFlag(ControlFlag::Checked, false);
+    invalidate(false);
+}
+
+void ComboBox::onListNotify(Control*, Event* event)
+{
+    if (!m_popup)
+        return;
+    event->result = 1;
+    m_popup->setDone();
+    std::wstring picked;
+    std::wstring_view itemText;
+    if (Control* item = m_popup->list().selectedItem(); item && item->findTextAttr(StyleKeys::text, itemText))
+        picked = itemText;
+    std::wstring_view current;
+    findTextAttr(StyleKeys::text, current);
+    if (picked == current)
+        return;
+    setTextAttr(StyleKeys::text, picked);
+    invalidate(false);
+    // Last: its handlers may destroy the combo.
+    Event changed{EventId::ValueChange, EventRouting::Direct, 0, 0};
+    raiseEvent(changed);
+}
