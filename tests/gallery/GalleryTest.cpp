@@ -14,6 +14,7 @@
 
 #include "Button.h"
 #include "CheckBox.h"
+#include "ComboBox.h"
 #include "Controls.h"
 #include "CreatorRegistry.h"
 #include "Drawing.h"
@@ -141,6 +142,7 @@ protected:
         note<ScrollBar>(registry, L"ScrollBar");
         note<ScrollPanel>(registry, L"ScrollPanel");
         note<ListBox>(registry, L"ListBox");
+        note<ComboBox>(registry, L"ComboBox");
         note<TabControl>(registry, L"TabControl");
         note<TabItem>(registry, L"TabItem");
         note<PowerPoint>(registry, L"PowerPoint");
@@ -218,6 +220,9 @@ TEST_F(GalleryTest, ShowsEveryControlDrivenByRealInput)
     control<TextBox>(301).setText(L"C:\\Program Files\\Vidora\\");
     control<Edit>(302).setText(L"A multi-line edit: this text wraps at character boundaries to the "
                                L"control's width.\nA second paragraph after a line break.");
+    auto& combo = control<ComboBox>(303);
+    for (const wchar_t* quality : {L"Original", L"1080p", L"720p", L"Audio only"})
+        combo.addItem(quality);
     auto& progress = control<ProgressBar>(401);
     progress.setRange(100);
     progress.setPosition(64);
