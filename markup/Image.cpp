@@ -1,18 +1,10 @@
 #include "Image.h"
 
+#include "DecodedImage.h"
 #include "DibSection.h"
 #include "UiSystem.h"
 
-#define STBI_ONLY_PNG
-#define STBI_NO_STDIO
-#include <stb_image.h>
-
-#include <climits>
-
 namespace {
-
-// First byte of an entry whose decoded pixels stay with the image.
-constexpr uint8_t kMarkedEntry = 0x01;
 
 int extentOf(const RECT& rect, bool horizontal)
 {
@@ -24,27 +16,7 @@ bool hasArea(const RECT& rect)
     return extentOf(rect, true) > 0 && extentOf(rect, false) > 0;
 }
 
-uint32_t premultipliedPixel(const uint8_t* rgba, bool& hasAlpha)
-{
-    uint32_t r = rgba[0];
-    uint32_t g = rgba[1];
-    uint32_t b = rgba[2];
-    const uint32_t a = rgba[3];
-    if (a < 255) {
-        hasAlpha = true;
-        r = r * a / 255;
-        g = g * a / 255;
-        b = b * a / 255;
-    }
-    return a << 24 | r << 16 | g << 8 | b;
-}
-
 } // namespace
-
-void Image::PixelsDeleter::operator()(uint8_t* pixels) const
-{
-    stbi_image_free(pixels);
-}
 
 Image::~Image()
 {
@@ -53,37 +25,18 @@ Image::~Image()
 
 bool Image::decode(const uint8_t* bytes, size_t size)
 {
-    const bool keepPixels = size > 0 && bytes[0] == kMarkedEntry;
-    if (keepPixels) {
-        ++bytes;
-        --size;
-    }
-    if (size == 0 || size > INT_MAX)
+    DecodedImage decoded = DecodedImage::decode(bytes, size);
+    if (!decoded)
         return false;
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    std::unique_ptr<uint8_t, PixelsDeleter> rgba(stbi_load_from_memory(bytes, int(size), &width, &height, &channels, 4));
-    if (!rgba)
-        return false;
-    m_width = width;
-    m_height = height;
-    if (!createBitmap(rgba.get()))
-        return false;
-    if (keepPixels)
-        m_pixels = std::move(rgba);
-    return true;
-}
-
-bool Image::createBitmap(const uint8_t* rgba)
-{
+    m_width = decoded.width();
+    m_height = decoded.height();
     uint32_t* out = nullptr;
     m_bitmap = DibSection::create(m_width, m_height, out);
     if (!m_bitmap)
         return false;
-    const size_t pixelCount = size_t(m_width) * size_t(m_height);
-    for (size_t i = 0; i < pixelCount; ++i)
-        out[i] = premultipliedPixel(rgba + i * 4, m_hasAlpha);
+    m_hasAlpha = decoded.premultiplyInto(out);
+    if (decoded.marked())
+        m_pixels = decoded.releasePixels();
     return true;
 }
 

@@ -6,6 +6,7 @@
 // registry, which decodes each entry once.
 
 #include "BlitSource.h"
+#include "DecodedImage.h"
 #include "UniqueHandle.h"
 
 #include <windows.h>
@@ -45,16 +46,11 @@ public:
     void drawNineGrid(HDC hdc, const RECT& rect, const RECT& borders) const;
 
 private:
-    struct PixelsDeleter {
-        void operator()(uint8_t* pixels) const;
-    };
-
-    bool createBitmap(const uint8_t* rgba);
     void blit(HDC hdc, HDC source, const RECT& destination, const RECT& sourceRect, bool scaled) const;
 
     BlitSource& m_source;
     UniqueGdiObject m_bitmap;
-    std::unique_ptr<uint8_t, PixelsDeleter> m_pixels;
+    DecodedImage::Pixels m_pixels;
     int m_width = 0;
     int m_height = 0;
     bool m_hasAlpha = false;

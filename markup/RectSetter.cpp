@@ -1,17 +1,14 @@
 #include "RectSetter.h"
 
+#include "AttributeValues.h"
 #include "Object.h"
-
-#include <cstdio>
-#include <string>
 
 namespace duiField {
 
 void RectSetter::set(Object& target, std::wstring_view value) const
 {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    std::swscanf(std::wstring(value).c_str(), L"%d,%d,%d,%d", &left, &top, &right, &bottom);
-    target.setRectAttr(key(), left, top, right, bottom);
+    const AttributeValues::Rect rect = AttributeValues::rect(value);
+    target.setRectAttr(key(), rect.left, rect.top, rect.right, rect.bottom);
 }
 
 } // namespace duiField

@@ -1,17 +1,14 @@
 #include "SizeSetter.h"
 
+#include "AttributeValues.h"
 #include "Object.h"
-
-#include <cstdio>
-#include <string>
 
 namespace duiField {
 
 void SizeSetter::set(Object& target, std::wstring_view value) const
 {
-    int cx = 0, cy = 0;
-    std::swscanf(std::wstring(value).c_str(), L"%d,%d", &cx, &cy);
-    target.setSizeAttr(key(), cx, cy);
+    const AttributeValues::Size size = AttributeValues::size(value);
+    target.setSizeAttr(key(), size.cx, size.cy);
 }
 
 } // namespace duiField

@@ -4,6 +4,7 @@
 #include "MarkupSystem.h"
 #include "SetterTable.h"
 #include "Style.h"
+#include "StyleDefinition.h"
 #include "XmlDocument.h"
 
 #include "FileSystem.h"
@@ -11,23 +12,16 @@
 
 namespace {
 
-using Node = XmlDocument::Node;
-
-// Root, then its first element (the configuration, whose first attribute
-// names the type), then that one's first element (the properties). Element
-// names are not examined. Null when the file does not parse.
+// Null when the file does not parse.
 std::unique_ptr<Style> parseStyle(const uint8_t* bytes, size_t size, std::wstring_view fileName,
                                   const MarkupSystem& markup)
 {
     const XmlDocument document(bytes, size, fileName);
-    const Node* root = document.root();
-    if (!root)
+    const StyleDefinition definition(document);
+    if (!definition.hasRoot())
         return nullptr;
-    const Node* config = XmlDocument::firstElement(root);
-    const auto* typeAttribute = config ? config->first_attribute() : nullptr;
-    const std::wstring_view type = typeAttribute ? document.valueOf(*typeAttribute) : std::wstring_view();
-    std::unique_ptr<Style> style = markup.creatorRegistry().createStyle(type);
-    if (const Node* properties = config ? XmlDocument::firstElement(config) : nullptr)
+    std::unique_ptr<Style> style = markup.creatorRegistry().createStyle(definition.type());
+    if (const XmlDocument::Node* properties = definition.properties())
         for (auto* attribute = properties->first_attribute(); attribute; attribute = attribute->next_attribute())
             markup.setterTable().setAttribute(*style, document.nameOf(*attribute),
                                               document.valueOf(*attribute));

@@ -1,6 +1,6 @@
 #include "XmlDocument.h"
 
-#include <windows.h>
+#include "XmlEnvironment.h"
 
 XmlDocument::XmlDocument(const uint8_t* bytes, size_t size, std::wstring_view fileName)
     : m_text(reinterpret_cast<const char*>(bytes), size), m_document(std::make_unique<rapidxml::xml_document<char>>())
@@ -18,11 +18,7 @@ XmlDocument::~XmlDocument() = default;
 
 std::wstring_view XmlDocument::keep(std::string_view utf8) const
 {
-    const int length = utf8.empty() ? 0 : MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
-    std::wstring text(size_t(length > 0 ? length : 0), L'\0');
-    if (length > 0)
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), text.data(), length);
-    return m_converted.emplace_back(std::move(text));
+    return m_converted.emplace_back(XmlEnvironment::toWide(utf8));
 }
 
 const XmlDocument::Node* XmlDocument::firstElement(const Node* parent)
@@ -63,5 +59,5 @@ void XmlDocument::reportError(std::wstring_view fileName, const rapidxml::parse_
     message += L'(' + std::to_wstring(line) + L',' + std::to_wstring(column) + L"): ";
     message.append(reason.begin(), reason.end());
     message += L'\n';
-    OutputDebugStringW(message.c_str());
+    XmlEnvironment::debugOutput(message.c_str());
 }
