@@ -26,8 +26,9 @@ ComboBox::ComboBox()
     m_popup->list().addHandler(EventId::Notify, this, Delegate::forEvent<&ComboBox::onListNotify>());
 }
 
-// The drop-down goes at once rather than by a posted close: neither it nor
-// its list may outlive the combo, or the UI system the combo belongs to.
+// Its window is destroyed right after, by m_popupWindow, rather than by a
+// posted close: neither it nor its list may outlive the combo, or the UI
+// system the combo belongs to.
 ComboBox::~ComboBox()
 {
     if (m_popup)

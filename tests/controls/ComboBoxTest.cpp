@@ -325,6 +325,19 @@ TEST_F(ComboBoxTest, QuitMessageEndsTheListAndReachesTheOuterLoop)
     EXPECT_EQ(comboText(), L"Alpha");
 }
 
+TEST_F(ComboBoxTest, CloseRequestOnlyClosesTheList)
+{
+    openWith(kThree, L"Alpha");
+    for (int round = 0; round < 2; ++round) {
+        steps.then([&] { return popupShown(); }, [&] { PostMessageW(popup, WM_CLOSE, 0, 0); });
+        ASSERT_TRUE(clickComboAndRunSteps()) << "round " << round;
+        EXPECT_TRUE(IsWindow(popup));
+        EXPECT_EQ(combo->popup()->hwnd(), popup);
+        EXPECT_EQ(comboText(), L"Alpha");
+        ASSERT_TRUE(TestSupport::pumpUntil([&] { return GetActiveWindow() == window->hwnd(); }));
+    }
+}
+
 TEST_F(ComboBoxTest, DropDownWindowGoesWithItsOwnerWindow)
 {
     openWith(kThree, L"Alpha");
