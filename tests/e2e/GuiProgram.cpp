@@ -16,7 +16,8 @@ BOOL CALLBACK matchWindow(HWND window, LPARAM param)
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
     wchar_t name[128];
-    if (owner != search.processId || !IsWindowVisible(window) || !GetClassNameW(window, name, 128) ||
+    const bool toolWindow = (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0;
+    if (owner != search.processId || !IsWindowVisible(window) || toolWindow || !GetClassNameW(window, name, 128) ||
         lstrcmpW(name, search.className) != 0)
         return TRUE;
     search.found = window;

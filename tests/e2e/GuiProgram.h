@@ -24,7 +24,8 @@ public:
     // The exit code once the program has ended within `timeoutMs`.
     std::optional<DWORD> waitForExit(DWORD timeoutMs = 30000) const;
     // A visible top-level window of this program with that class, once one
-    // shows; null when the program ends first or `timeoutMs` pass.
+    // shows; null when the program ends first or `timeoutMs` pass. Tool
+    // windows (shadows, tooltips) do not count.
     HWND waitForWindow(const wchar_t* className, DWORD timeoutMs = 30000) const;
 
 private:

@@ -2,6 +2,8 @@
 
 #include "TestSupport.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -45,4 +47,18 @@ std::vector<std::wstring> PayloadArchive::mismatches(const std::wstring& folder)
             different.push_back(withBackslashes(name));
     }
     return different;
+}
+
+bool PayloadArchive::extractTo(const std::wstring& folder) const
+{
+    bool written = true;
+    for (const auto& [name, entry] : m_archive.entries()) {
+        const std::wstring target = folder + withBackslashes(name);
+        for (size_t at = target.find(L'\\', 3); at != std::wstring::npos; at = target.find(L'\\', at + 1))
+            CreateDirectoryW(target.substr(0, at).c_str(), nullptr);
+        size_t size = 0;
+        const MallocBuffer bytes(m_archive.extract(name, &size));
+        written = bytes && TestSupport::writeFileBytes(target, bytes.get(), size) && written;
+    }
+    return written;
 }

@@ -19,6 +19,9 @@ public:
     // The entries that `folder` (ending with a backslash) lacks or holds with
     // other bytes; empty when the installation matches the archive.
     std::vector<std::wstring> mismatches(const std::wstring& folder) const;
+    // Writes every entry under `folder` (ending with a backslash), as an
+    // earlier installation left them; true when all were written.
+    bool extractTo(const std::wstring& folder) const;
 
 private:
     std::vector<uint8_t> m_bytes;

@@ -1,0 +1,151 @@
+#include "InstallerFixture.h"
+
+#include "MessagePump.h"
+#include "TestSupport.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr POINT kAway{5, 795};
+// The screen shows a page's picture unscaled, so its pixels match closely;
+// the pictures differ from each other by 20 and more in these areas.
+constexpr double kSamePicture = 6.0;
+
+std::wstring pagePicture(int page)
+{
+    return std::wstring(E2E_SKIN_DIR) + L"page" + std::to_wstring(page) + L".png";
+}
+
+// Registry keys that tests plant for the earlier video filter.
+void removeEarlierFilterKeys()
+{
+    const std::wstring key = L"Software\\Classes\\CLSID\\{EF4A1097-E781-4683-901B-28C1CDE1A7C7}";
+    PrefixCleanup::removeKey(HKEY_LOCAL_MACHINE, key);
+    PrefixCleanup::removeKey(HKEY_CURRENT_USER, key);
+}
+
+void cleanPrefix()
+{
+    PrefixCleanup::endProcesses(L"VidoraSetup.exe");
+    removeEarlierFilterKeys();
+    ASSERT_TRUE(ProductTraces::removeAll(InstallerFixture::testFolders()));
+}
+
+} // namespace
+
+std::vector<std::wstring> InstallerFixture::testFolders()
+{
+    return {L"C:\\Vidora Update\\", L"C:\\Vidora 测试 [1] (x)\\", L"C:\\VidoraTest\\", L"C:\\VidoraAb\\"};
+}
+
+void InstallerFixture::SetUp()
+{
+    cleanPrefix();
+    ASSERT_TRUE(XdoInput::moveTo(kAway));
+}
+
+void InstallerFixture::TearDown()
+{
+    const bool failed = HasFailure();
+    if (failed && m_window && m_window->exists()) {
+        std::wstring name = TestSupport::utf8ToWide(testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::replace(name.begin(), name.end(), L'/', L'-');
+        shoot(L"failed-" + name);
+    }
+    m_window.reset();
+    m_installer.reset();
+    cleanPrefix();
+}
+
+bool InstallerFixture::startInstaller()
+{
+    m_installer = GuiProgram::start(E2E_SETUP_EXE);
+    if (!m_installer)
+        return false;
+    HWND found = m_installer->waitForWindow(L"WINDOW:512:000");
+    if (!found)
+        return false;
+    m_window.emplace(found);
+    return waitForPage(1);
+}
+
+int InstallerFixture::visiblePage() const
+{
+    const auto shot = WindowShot::capture(m_window->hwnd());
+    if (!shot)
+        return 0;
+    int closest = 0;
+    double smallest = kSamePicture;
+    for (int page = 1; page <= 4; ++page) {
+        const RECT area = page == 2 ? Layout::folderPictureArea : Layout::pictureArea;
+        const auto difference = shot->differenceFrom(pagePicture(page), area);
+        if (difference && *difference < smallest) {
+            smallest = *difference;
+            closest = page;
+        }
+    }
+    return closest;
+}
+
+bool InstallerFixture::waitForPage(int page, DWORD timeoutMs) const
+{
+    return TestSupport::pumpUntil([&] { return visiblePage() == page; }, timeoutMs);
+}
+
+bool InstallerFixture::closeButtonShown() const
+{
+    const int page = visiblePage();
+    const auto shot = WindowShot::capture(m_window->hwnd());
+    if (!shot || page == 0)
+        return false;
+    const auto difference = shot->differenceFrom(pagePicture(page), Layout::closeCross);
+    return difference && *difference >= kSamePicture;
+}
+
+void InstallerFixture::shoot(const std::wstring& name) const
+{
+    const auto shot = WindowShot::capture(m_window->hwnd());
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(shot->savePng(std::wstring(E2E_SHOT_DIR) + name + L".png"));
+    EXPECT_GT(shot->distinctColours({0, 0, shot->width(), shot->height()}), 100u) << "blank window";
+}
+
+std::optional<ForeignDialog> InstallerFixture::expectBox(const std::wstring& caption, const std::wstring& text) const
+{
+    auto box = ForeignDialog::waitFor(m_installer->handle(), 30000);
+    EXPECT_TRUE(box) << "no message box";
+    if (!box)
+        return std::nullopt;
+    EXPECT_EQ(box->caption(), caption);
+    EXPECT_EQ(box->text(), text);
+    return box;
+}
+
+void InstallerFixture::answerBox(const std::wstring& caption, const std::wstring& text, int button) const
+{
+    const auto box = expectBox(caption, text);
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(ForeignBox::answer(*box, button));
+}
+
+void InstallerFixture::typeFolder(const std::wstring& text) const
+{
+    ASSERT_TRUE(window().click(Layout::folderBox));
+    ASSERT_TRUE(XdoInput::key("ctrl+a"));
+    ASSERT_TRUE(XdoInput::key("BackSpace"));
+    if (!text.empty()) {
+        ASSERT_TRUE(XdoInput::type(text));
+    }
+}
+
+void InstallerFixture::finishAndExit() const
+{
+    ASSERT_TRUE(window().click(Layout::finish));
+    EXPECT_EQ(waitForInstallerExit(), 0u);
+}
+
+std::optional<DWORD> InstallerFixture::waitForInstallerExit() const
+{
+    return m_installer->waitForExit(60000);
+}

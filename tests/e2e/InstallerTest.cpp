@@ -1,0 +1,389 @@
+#include "InstallationCheck.h"
+#include "InstallerFixture.h"
+
+#include "HeldFile.h"
+#include "MessagePump.h"
+#include "TestSupport.h"
+#include "UniqueHandle.h"
+
+namespace {
+
+const std::wstring kQuitQuestion = L"安装程序未完成安装。如果您现在退出，您的程序将不能安装。\n\n"
+                                   L"您可以以后再运行安装程序完成安装。\n\n退出安装程序吗？";
+
+using Installer = InstallerFixture;
+
+TEST_F(Installer, QuickInstallOnACleanPrefixInstallsAndRegistersEverything)
+{
+    ASSERT_TRUE(startInstaller());
+    EXPECT_EQ(window().title(), L"Vidora安装程序");
+    EXPECT_TRUE(closeButtonShown());
+    shoot(L"page1-licence");
+
+    ASSERT_TRUE(window().click(Layout::quickInstall));
+    ASSERT_TRUE(waitForPage(4));
+    EXPECT_TRUE(closeButtonShown());
+    shoot(L"page4-finish");
+    finishAndExit();
+
+    InstallationCheck::expectInstalled(ProductTraces::defaultInstallFolder());
+}
+
+TEST_F(Installer, CloseButtonAsksFirstAndYesLeavesNothingBehind)
+{
+    ASSERT_TRUE(startInstaller());
+    ASSERT_TRUE(window().click(Layout::close));
+    answerBox(L"退出安装程序", kQuitQuestion, IDNO);
+    EXPECT_TRUE(installer().running());
+    EXPECT_EQ(visiblePage(), 1);
+
+    ASSERT_TRUE(window().click(Layout::close));
+    answerBox(L"退出安装程序", kQuitQuestion, IDYES);
+    EXPECT_EQ(waitForInstallerExit(), 0u);
+    InstallationCheck::expectNothingInstalled(ProductTraces::defaultInstallFolder());
+}
+
+TEST_F(Installer, SecondInstanceRefusesToRunWhileTheFirstRuns)
+{
+    ASSERT_TRUE(startInstaller());
+    auto second = GuiProgram::start(E2E_SETUP_EXE);
+    ASSERT_TRUE(second);
+    const auto box = ForeignDialog::waitFor(second->handle());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->caption(), L"提示");
+    EXPECT_EQ(box->text(), L"检测到Norvik安装或卸载程序正在运行，请结束后重试。");
+    ASSERT_TRUE(ForeignBox::answer(*box, IDOK));
+    EXPECT_EQ(second->waitForExit(), 0u);
+    EXPECT_TRUE(installer().running());
+    EXPECT_TRUE(window().visible());
+}
+
+} // namespace
+
+namespace {
+
+const std::wstring kDriveRoot = L"不能安装到盘符根路径";
+const std::wstring kFullPath = L"你必须输入带驱动器卷标的完整路径，例如：\n\nC:\\Program Files\\";
+
+// The product's main window, once one shows, and the path of its program.
+std::optional<std::wstring> runningProductPath()
+{
+    HWND window = nullptr;
+    TestSupport::pumpUntil([&] { return (window = FindWindowW(L"VidoraMainWindow", nullptr)) != nullptr; }, 30000);
+    if (!window)
+        return std::nullopt;
+    DWORD id = 0;
+    GetWindowThreadProcessId(window, &id);
+    const UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
+    wchar_t path[MAX_PATH] = {};
+    DWORD size = MAX_PATH;
+    if (!process || !QueryFullProcessImageNameW(process.get(), 0, path, &size))
+        return std::nullopt;
+    return std::wstring(path, size);
+}
+
+bool writeText(const std::wstring& path, const std::string& text)
+{
+    return TestSupport::writeFileBytes(path, text.data(), text.size());
+}
+
+// Blue pixels of the progress bar's middle row: the filled part.
+int progressFill(const WindowShot& shot)
+{
+    int filled = 0;
+    for (int x = 20; x < 536; ++x) {
+        const uint32_t p = shot.pixel(x, 360);
+        const int red = int(p >> 16), blue = int(p & 0xFF);
+        if (blue > red + 40)
+            ++filled;
+    }
+    return filled;
+}
+
+} // namespace
+
+TEST_F(Installer, FolderBoxChecksWhatIsTypedAndInstallsIntoAFolderWithSpacesBracketsAndChineseName)
+{
+    const std::wstring folder = L"C:\\Vidora 测试 [1] (x)\\";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    ASSERT_TRUE(writeText(folder + L"notes.txt", "kept"));
+
+    ASSERT_TRUE(startInstaller());
+    ASSERT_TRUE(window().click(Layout::customInstall));
+    ASSERT_TRUE(waitForPage(2));
+    shoot(L"page2-folder");
+
+    struct Case {
+        std::wstring typed;
+        std::wstring message;
+    };
+    const Case cases[] = {
+        {L"", L"安装路径不能为空"},
+        {L"C:\\", kDriveRoot},
+        {L"C:/", kDriveRoot},
+        {L"C:", kFullPath},
+        {L"Program Files", kFullPath},
+        {L"Q:\\Vidora", L"输入的盘符无效"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.typed));
+        typeFolder(c.typed);
+        ASSERT_TRUE(window().click(Layout::startInstall));
+        answerBox(L"错误", c.message, IDOK);
+    }
+
+    // The second ":" and ? " ' < > | never reach the box.
+    typeFolder(L"C:\\Vidora 测试 [1] (x):?\"'<>|");
+    ASSERT_TRUE(window().click(Layout::defaultPlayer));
+    const std::wstring notEmpty = L"文件夹:\r\n\r\n" + folder + L"\r\n\r\n不为空。您一定要安装到该文件夹中么?";
+    ASSERT_TRUE(window().click(Layout::startInstall));
+    answerBox(L"提示", notEmpty, IDCANCEL);
+    EXPECT_EQ(visiblePage(), 2);
+    ASSERT_TRUE(window().click(Layout::startInstall));
+    answerBox(L"提示", notEmpty, IDOK);
+
+    ASSERT_TRUE(waitForPage(4));
+    ASSERT_TRUE(window().click(Layout::launchAtLogon));
+    shoot(L"page4-finish-checked");
+    finishAndExit();
+    InstallationCheck::expectInstalled(folder, true, true);
+    EXPECT_TRUE(TestSupport::readFileBytes(folder + L"notes.txt")) << "a file of the user's was removed";
+}
+
+TEST_F(Installer, UpdateGoesIntoTheFolderOfTheEarlierInstallation)
+{
+    const std::wstring earlier = L"C:/Vidora Update";
+    HKEY created = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\NorvikVidora", 0, nullptr, 0, KEY_WRITE, nullptr, &created,
+                              nullptr),
+              ERROR_SUCCESS);
+    const UniqueRegKey key(created);
+    ASSERT_EQ(RegSetValueExW(key.get(), L"InstallPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(earlier.c_str()),
+                             DWORD((earlier.size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+
+    ASSERT_TRUE(startInstaller());
+    const auto shot = WindowShot::capture(window().hwnd());
+    ASSERT_TRUE(shot);
+    EXPECT_LE(shot->distinctColours(Layout::customInstallArea), 3u) << "the custom install button shows";
+    shoot(L"page1-update");
+
+    ASSERT_TRUE(window().click(Layout::quickInstall));
+    ASSERT_TRUE(waitForPage(4));
+    finishAndExit();
+    InstallationCheck::expectInstalled(L"C:\\Vidora Update\\");
+}
+
+TEST_F(Installer, HeldPayloadFileIsRetriedOnceReleased)
+{
+    const std::wstring folder = ProductTraces::defaultInstallFolder();
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    const std::wstring held = folder + L"libcurl.dll";
+    ASSERT_TRUE(writeText(held, "in use"));
+    HeldFile holder(held);
+    ASSERT_TRUE(holder.held());
+
+    ASSERT_TRUE(startInstaller());
+    ASSERT_TRUE(window().click(Layout::quickInstall));
+    const auto box = expectBox(L"异常", L"文件可能被其他程序占用。\r\n" + held + L"\r\n请关闭占用的程序再重试");
+    ASSERT_TRUE(box);
+    // The worker waits for the answer at the fifth file: position 7 of 16.
+    EXPECT_EQ(visiblePage(), 3);
+    EXPECT_FALSE(closeButtonShown()) << "the close button shows during progress";
+    const auto shot = WindowShot::capture(window().hwnd());
+    ASSERT_TRUE(shot);
+    EXPECT_NEAR(progressFill(*shot), 516 * 7 / 16, 4);
+    shoot(L"page3-progress");
+
+    holder.release();
+    ASSERT_TRUE(ForeignBox::answer(*box, IDRETRY));
+    ASSERT_TRUE(waitForPage(4));
+    finishAndExit();
+    InstallationCheck::expectInstalled(folder);
+}
+
+TEST_F(Installer, HeldPayloadFileCancelledEndsWithoutRegistration)
+{
+    const std::wstring folder = ProductTraces::defaultInstallFolder();
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    const std::wstring held = folder + L"VidoraUI.exe";
+    ASSERT_TRUE(writeText(held, "in use"));
+    HeldFile holder(held);
+    ASSERT_TRUE(holder.held());
+
+    ASSERT_TRUE(startInstaller());
+    ASSERT_TRUE(window().click(Layout::quickInstall));
+    answerBox(L"异常", L"文件可能被其他程序占用。\r\n" + held + L"\r\n请关闭占用的程序再重试", IDCANCEL);
+    EXPECT_EQ(waitForInstallerExit(), 0u);
+    EXPECT_FALSE(InstallationCheck::readValue(HKEY_CURRENT_USER, L"Software\\NorvikVidora", L"InstallPath"));
+}
+
+// The product runs from the folder an earlier installation left.
+class RunningProduct : public InstallerFixture {
+protected:
+    void SetUp() override
+    {
+        InstallerFixture::SetUp();
+        const PayloadArchive payload(E2E_PROGRAM_LZ);
+        ASSERT_TRUE(payload.extractTo(ProductTraces::defaultInstallFolder()));
+        product = GuiProgram::start(ProductTraces::defaultInstallFolder() + L"VidoraUI.exe");
+        ASSERT_TRUE(product);
+        ASSERT_TRUE(product->waitForWindow(L"VidoraMainWindow"));
+    }
+
+    void askToStopIt(int answer)
+    {
+        ASSERT_TRUE(startInstaller());
+        ASSERT_TRUE(window().click(Layout::quickInstall));
+        answerBox(L"提示", L"Vidora正在运行中，是否停止Vidora？", answer);
+    }
+
+    std::optional<GuiProgram> product;
+};
+
+TEST_F(RunningProduct, OkEndsItAndInstalls)
+{
+    askToStopIt(IDOK);
+    EXPECT_TRUE(product->waitForExit(15000));
+    ASSERT_TRUE(waitForPage(4));
+    finishAndExit();
+    InstallationCheck::expectInstalled(ProductTraces::defaultInstallFolder());
+}
+
+TEST_F(RunningProduct, CancelEndsSetupWithoutInstalling)
+{
+    askToStopIt(IDCANCEL);
+    EXPECT_EQ(waitForInstallerExit(), 0u);
+    EXPECT_TRUE(product->running());
+    EXPECT_FALSE(InstallationCheck::readValue(HKEY_CURRENT_USER, L"Software\\NorvikVidora", L"InstallPath"));
+    EXPECT_FALSE(InstallationCheck::readValue(HKEY_CLASSES_ROOT,
+                                              L"CLSID\\{E55DD8D9-2814-4D64-B156-661162AAC28F}\\InprocServer32", L""));
+}
+
+// "立即启动" on systems with and without user account control, as Wine
+// reports them to the installer.
+class LaunchNow : public InstallerFixture, public testing::WithParamInterface<const wchar_t*> {
+protected:
+    static constexpr const wchar_t* kAppDefaults = L"Software\\Wine\\AppDefaults\\VidoraSetup.exe";
+
+    void SetUp() override
+    {
+        InstallerFixture::SetUp();
+        if (*GetParam()) {
+            HKEY created = nullptr;
+            ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppDefaults, 0, nullptr, 0, KEY_WRITE, nullptr, &created, nullptr),
+                      ERROR_SUCCESS);
+            const UniqueRegKey key(created);
+            const std::wstring version = GetParam();
+            ASSERT_EQ(RegSetValueExW(key.get(), L"Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(version.c_str()),
+                                     DWORD((version.size() + 1) * sizeof(wchar_t))),
+                      ERROR_SUCCESS);
+        }
+    }
+
+    void TearDown() override
+    {
+        PrefixCleanup::removeKey(HKEY_CURRENT_USER, kAppDefaults);
+        InstallerFixture::TearDown();
+    }
+};
+
+TEST_P(LaunchNow, StartsTheInstalledProgram)
+{
+    ASSERT_TRUE(startInstaller());
+    ASSERT_TRUE(window().click(Layout::quickInstall));
+    ASSERT_TRUE(waitForPage(4));
+    ASSERT_TRUE(window().click(Layout::launchNow));
+    EXPECT_EQ(waitForInstallerExit(), 0u);
+    const auto program = runningProductPath();
+    ASSERT_TRUE(program) << "the product did not start";
+    EXPECT_EQ(lstrcmpiW(program->c_str(), (ProductTraces::defaultInstallFolder() + L"VidoraUI.exe").c_str()), 0)
+        << testing::PrintToString(*program);
+    InstallationCheck::expectInstalled(ProductTraces::defaultInstallFolder());
+}
+
+// The prefix's own version (with user account control) and one before it.
+INSTANTIATE_TEST_SUITE_P(Versions, LaunchNow, testing::Values(L"", L"winxp"),
+                         [](const auto& info) { return *info.param ? std::string("WindowsXP") : std::string("Default"); });
+
+namespace {
+
+// Where a test plants the registration of the filter that versions before
+// this one registered, and whether the installer must unregister it.
+struct EarlierFilter {
+    const char* name;
+    HKEY root;
+    bool inInstallFolder; // the path is the install folder's own vddumper.dll
+    bool unregistered;
+};
+
+class EarlierFilterCase : public InstallerFixture, public testing::WithParamInterface<EarlierFilter> {};
+
+bool plantEarlierFilter(HKEY root, const std::wstring& path)
+{
+    const std::wstring subkey = L"Software\\Classes\\CLSID\\{EF4A1097-E781-4683-901B-28C1CDE1A7C7}\\InprocServer32";
+    HKEY created = nullptr;
+    if (RegCreateKeyExW(root, subkey.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &created, nullptr) != ERROR_SUCCESS)
+        return false;
+    const UniqueRegKey key(created);
+    return RegSetValueExW(key.get(), nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                          DWORD((path.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
+} // namespace
+
+// The earlier filter is a copy of the demo dumper library, so unregistering
+// it takes the dumper's class out again: that shows whether regsvr32 /u ran.
+TEST_P(EarlierFilterCase, IsUnregisteredOnlyFromTheMachineClassesAndNeverTheNewModule)
+{
+    const EarlierFilter& c = GetParam();
+    const std::wstring oldFolder = L"C:\\VidoraTest\\";
+    ASSERT_TRUE(PayloadArchive(E2E_PROGRAM_LZ).extractTo(oldFolder));
+    const std::wstring path =
+        (c.inInstallFolder ? ProductTraces::defaultInstallFolder() : oldFolder) + L"vddumper.dll";
+    ASSERT_TRUE(plantEarlierFilter(c.root, path));
+
+    ASSERT_TRUE(startInstaller());
+    ASSERT_TRUE(window().click(Layout::quickInstall));
+    ASSERT_TRUE(waitForPage(4));
+    finishAndExit();
+
+    const auto dumper = InstallationCheck::readValue(
+        HKEY_CLASSES_ROOT, L"CLSID\\{E55DD8D9-2814-4D64-B156-661162AAC28F}\\InprocServer32", L"");
+    EXPECT_EQ(!dumper, c.unregistered);
+}
+
+INSTANTIATE_TEST_SUITE_P(Registrations, EarlierFilterCase,
+                         testing::Values(EarlierFilter{"MachineWide", HKEY_LOCAL_MACHINE, false, true},
+                                         EarlierFilter{"PerUser", HKEY_CURRENT_USER, false, false},
+                                         EarlierFilter{"JustInstalled", HKEY_LOCAL_MACHINE, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Installing needs consent: the unchecked agreement disables both install
+// buttons, and a click on them does nothing.
+TEST_F(Installer, UncheckedAgreementDisablesBothInstallButtons)
+{
+    ASSERT_TRUE(startInstaller());
+    const auto agreed = WindowShot::capture(window().hwnd());
+    ASSERT_TRUE(agreed);
+    ASSERT_TRUE(window().click(Layout::agree));
+    // The click on the close button comes after the one on the disabled
+    // button: when its question shows, the first click has been handled.
+    ASSERT_TRUE(window().click(Layout::quickInstall));
+    ASSERT_TRUE(window().click(Layout::customInstall));
+    ASSERT_TRUE(window().click(Layout::close));
+    answerBox(L"退出安装程序", kQuitQuestion, IDNO);
+    EXPECT_EQ(visiblePage(), 1);
+    const auto refused = WindowShot::capture(window().hwnd());
+    ASSERT_TRUE(refused);
+    EXPECT_NE(refused->pixel(Layout::quickInstallEdge.x, Layout::quickInstallEdge.y),
+              agreed->pixel(Layout::quickInstallEdge.x, Layout::quickInstallEdge.y))
+        << "the quick install button does not look disabled";
+    shoot(L"page1-not-agreed");
+
+    ASSERT_TRUE(window().click(Layout::agree));
+    ASSERT_TRUE(window().click(Layout::quickInstall));
+    ASSERT_TRUE(waitForPage(4));
+    finishAndExit();
+    InstallationCheck::expectInstalled(ProductTraces::defaultInstallFolder());
+}
