@@ -6,6 +6,10 @@
 #include "TestSupport.h"
 #include "UniqueHandle.h"
 
+#include <tlhelp32.h>
+
+#include <algorithm>
+
 namespace {
 
 const std::wstring kQuitQuestion = L"安装程序未完成安装。如果您现在退出，您的程序将不能安装。\n\n"
@@ -65,8 +69,24 @@ namespace {
 const std::wstring kDriveRoot = L"不能安装到盘符根路径";
 const std::wstring kFullPath = L"你必须输入带驱动器卷标的完整路径，例如：\n\nC:\\Program Files\\";
 
-// The product's main window, once one shows, and the path of its program.
-std::optional<std::wstring> runningProductPath()
+struct RunningProgram {
+    std::wstring path;
+    DWORD parentId = 0;
+};
+
+DWORD parentOf(DWORD processId)
+{
+    const UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry))
+        if (entry.th32ProcessID == processId)
+            return entry.th32ParentProcessID;
+    return 0;
+}
+
+// The product's main window, once one shows: its program and who started it.
+std::optional<RunningProgram> runningProduct()
 {
     HWND window = nullptr;
     TestSupport::pumpUntil([&] { return (window = FindWindowW(L"VidoraMainWindow", nullptr)) != nullptr; }, 30000);
@@ -79,7 +99,7 @@ std::optional<std::wstring> runningProductPath()
     DWORD size = MAX_PATH;
     if (!process || !QueryFullProcessImageNameW(process.get(), 0, path, &size))
         return std::nullopt;
-    return std::wstring(path, size);
+    return RunningProgram{std::wstring(path, size), parentOf(id)};
 }
 
 bool writeText(const std::wstring& path, const std::string& text)
@@ -98,6 +118,66 @@ int progressFill(const WindowShot& shot)
             ++filled;
     }
     return filled;
+}
+
+// The percentage label's text as the installer draws it (the bold default
+// font, #333333, on the bar's white), rendered here by the same GDI.
+struct RenderedText {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+};
+
+RenderedText renderLabelText(const std::wstring& text)
+{
+    LOGFONTW logFont{};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof logFont, &logFont);
+    lstrcpynW(logFont.lfFaceName, L"新宋体", LF_FACESIZE);
+    logFont.lfHeight = -12;
+    logFont.lfWeight = FW_BOLD;
+    const UniqueGdiObject font(CreateFontIndirectW(&logFont));
+    const UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
+    const HGDIOBJ previousFont = SelectObject(dc.get(), font.get());
+    SIZE size{};
+    GetTextExtentPoint32W(dc.get(), text.c_str(), int(text.size()), &size);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), size.cx, -size.cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    const UniqueGdiObject bitmap(CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const HGDIOBJ previousBitmap = SelectObject(dc.get(), bitmap.get());
+    RECT bounds{0, 0, size.cx, size.cy};
+    FillRect(dc.get(), &bounds, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetBkMode(dc.get(), TRANSPARENT);
+    SetTextColor(dc.get(), RGB(0x33, 0x33, 0x33));
+    DrawTextW(dc.get(), text.c_str(), int(text.size()), &bounds, DT_SINGLELINE | DT_NOPREFIX);
+    GdiFlush();
+    RenderedText rendered{size.cx, size.cy, {}};
+    const auto* p = static_cast<const uint32_t*>(bits);
+    for (size_t i = 0; i < size_t(size.cx) * size.cy; ++i)
+        rendered.pixels.push_back(p[i] & 0xFFFFFF);
+    SelectObject(dc.get(), previousBitmap);
+    SelectObject(dc.get(), previousFont);
+    return rendered;
+}
+
+// The smallest mean difference per channel between `text` and the window
+// anywhere near the percentage label.
+double percentLabelDifference(const WindowShot& shot, const std::wstring& text)
+{
+    const RenderedText rendered = renderLabelText(text);
+    double best = 255;
+    for (int top = 345; top + rendered.height <= 376; ++top)
+        for (int left = 597; left <= 603; ++left) {
+            double total = 0;
+            for (int y = 0; y < rendered.height; ++y)
+                for (int x = 0; x < rendered.width; ++x) {
+                    const uint32_t a = rendered.pixels[size_t(y) * rendered.width + x], b = shot.pixel(left + x, top + y);
+                    for (int shift = 0; shift < 24; shift += 8)
+                        total += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+                }
+            best = std::min(best, total / (3.0 * rendered.width * rendered.height));
+        }
+    return best;
 }
 
 } // namespace
@@ -193,6 +273,8 @@ TEST_F(Installer, HeldPayloadFileIsRetriedOnceReleased)
     const auto shot = WindowShot::capture(window().hwnd());
     ASSERT_TRUE(shot);
     EXPECT_NEAR(progressFill(*shot), 516 * 7 / 16, 4);
+    EXPECT_LT(percentLabelDifference(*shot, L"43%"), 2.0) << "7 of 16 shows as 43%";
+    EXPECT_GT(percentLabelDifference(*shot, L"37%"), 2.0);
     shoot(L"page3-progress");
 
     holder.release();
@@ -261,24 +343,31 @@ TEST_F(RunningProduct, CancelEndsSetupWithoutInstalling)
 }
 
 // "立即启动" on systems with and without user account control, as Wine
-// reports them to the installer.
-class LaunchNow : public InstallerFixture, public testing::WithParamInterface<const wchar_t*> {
+// reports them to the installer: the first hands the program to explorer,
+// the second starts it itself.
+struct Launch {
+    const char* name;
+    const wchar_t* windowsVersion; // Wine's setting for the installer; empty: the prefix's own
+    bool startedByInstaller;
+};
+
+class LaunchNow : public InstallerFixture, public testing::WithParamInterface<Launch> {
 protected:
     static constexpr const wchar_t* kAppDefaults = L"Software\\Wine\\AppDefaults\\VidoraSetup.exe";
 
     void SetUp() override
     {
         InstallerFixture::SetUp();
-        if (*GetParam()) {
-            HKEY created = nullptr;
-            ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppDefaults, 0, nullptr, 0, KEY_WRITE, nullptr, &created, nullptr),
-                      ERROR_SUCCESS);
-            const UniqueRegKey key(created);
-            const std::wstring version = GetParam();
-            ASSERT_EQ(RegSetValueExW(key.get(), L"Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(version.c_str()),
-                                     DWORD((version.size() + 1) * sizeof(wchar_t))),
-                      ERROR_SUCCESS);
-        }
+        const std::wstring version = GetParam().windowsVersion;
+        if (version.empty())
+            return;
+        HKEY created = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppDefaults, 0, nullptr, 0, KEY_WRITE, nullptr, &created, nullptr),
+                  ERROR_SUCCESS);
+        const UniqueRegKey key(created);
+        ASSERT_EQ(RegSetValueExW(key.get(), L"Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(version.c_str()),
+                                 DWORD((version.size() + 1) * sizeof(wchar_t))),
+                  ERROR_SUCCESS);
     }
 
     void TearDown() override
@@ -291,20 +380,22 @@ protected:
 TEST_P(LaunchNow, StartsTheInstalledProgram)
 {
     ASSERT_TRUE(startInstaller());
+    const DWORD installerId = installer().id();
     ASSERT_TRUE(window().click(Layout::quickInstall));
     ASSERT_TRUE(waitForPage(4));
     ASSERT_TRUE(window().click(Layout::launchNow));
     EXPECT_EQ(waitForInstallerExit(), 0u);
-    const auto program = runningProductPath();
-    ASSERT_TRUE(program) << "the product did not start";
-    EXPECT_EQ(lstrcmpiW(program->c_str(), (ProductTraces::defaultInstallFolder() + L"VidoraUI.exe").c_str()), 0)
-        << testing::PrintToString(*program);
+    const auto product = runningProduct();
+    ASSERT_TRUE(product) << "the product did not start";
+    EXPECT_EQ(lstrcmpiW(product->path.c_str(), (ProductTraces::defaultInstallFolder() + L"VidoraUI.exe").c_str()), 0)
+        << testing::PrintToString(product->path);
+    EXPECT_EQ(product->parentId == installerId, GetParam().startedByInstaller);
     InstallationCheck::expectInstalled(ProductTraces::defaultInstallFolder());
 }
 
-// The prefix's own version (with user account control) and one before it.
-INSTANTIATE_TEST_SUITE_P(Versions, LaunchNow, testing::Values(L"", L"winxp"),
-                         [](const auto& info) { return *info.param ? std::string("WindowsXP") : std::string("Default"); });
+INSTANTIATE_TEST_SUITE_P(Versions, LaunchNow,
+                         testing::Values(Launch{"ThroughExplorer", L"", false}, Launch{"WindowsXP", L"winxp", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
 

@@ -64,14 +64,16 @@ bool XdoInput::run(const std::string& arguments)
     return status && !status->empty() && (*status)[0] == '0';
 }
 
+// No --sync: it waits for a pointer movement, which never comes when the
+// pointer is there already. The X server handles the requests in order.
 bool XdoInput::moveTo(POINT screen)
 {
-    return run("mousemove --sync " + point(screen));
+    return run("mousemove " + point(screen));
 }
 
 bool XdoInput::click(POINT screen)
 {
-    return run("mousemove --sync " + point(screen) + " click 1");
+    return run("mousemove " + point(screen) + " click 1");
 }
 
 bool XdoInput::type(const std::wstring& text)
