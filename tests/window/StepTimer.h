@@ -6,6 +6,9 @@
 
 #include <deque>
 #include <functional>
+#include <utility>
+
+#include <windows.h>
 
 class StepTimer : public Timer {
 public:
@@ -16,6 +19,14 @@ public:
     {
         m_steps.push_back({std::move(condition), std::move(action)});
     }
+    // Should the timer still be running `timeoutMs` from now, `giveUp` runs
+    // (once): what a step or the loop waits for may never come, and the
+    // loop must then be ended rather than hang the test.
+    void giveUpAfter(DWORD timeoutMs, std::function<void()> giveUp)
+    {
+        m_deadline = GetTickCount64() + timeoutMs;
+        m_giveUp = std::move(giveUp);
+    }
     bool done() const { return m_steps.empty(); }
 
     void onTimer() override
@@ -25,6 +36,8 @@ public:
             m_steps.pop_front();
             action();
         }
+        if (m_giveUp && GetTickCount64() >= m_deadline)
+            std::exchange(m_giveUp, nullptr)();
     }
 
 private:
@@ -33,4 +46,6 @@ private:
         std::function<void()> action;
     };
     std::deque<Step> m_steps;
+    ULONGLONG m_deadline = 0;
+    std::function<void()> m_giveUp;
 };

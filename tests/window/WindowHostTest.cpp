@@ -7,7 +7,10 @@
 #include "OffscreenSurface.h"
 #include "StepTimer.h"
 #include "Timer.h"
+#include "WindowHandles.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -55,10 +58,64 @@ TEST_F(WindowHostTest, WindowTakesItsSizeFromInitSizeOrTheLayoutAndKeepsARounded
     }
 }
 
-// Disabled: on some runs the test thread blocks inside the window system
-// after the Alt+F4 keystrokes and never returns, which hangs the whole run;
-// to be found and fixed before this test is turned on again.
-TEST_F(WindowHostTest, DISABLED_ModalLoopIgnoresCloseRequestsAndEndsOnlyThroughEndDialog)
+// Notes, on this thread, every message that reaches `target`: those taken
+// from its queue (input and posted ones, also those the modal loop then
+// drops) and those sent to it.
+class MessageWatch {
+public:
+    // A message and its first parameter (the command alone for WM_SYSCOMMAND).
+    using Message = std::pair<UINT, WPARAM>;
+
+    explicit MessageWatch(HWND target) : m_target(target)
+    {
+        s_active = this;
+        m_taken.reset(SetWindowsHookExW(WH_GETMESSAGE, &MessageWatch::onTaken, nullptr, GetCurrentThreadId()));
+        m_sent.reset(SetWindowsHookExW(WH_CALLWNDPROC, &MessageWatch::onSent, nullptr, GetCurrentThreadId()));
+    }
+    ~MessageWatch() { s_active = nullptr; }
+    MessageWatch(const MessageWatch&) = delete;
+    MessageWatch& operator=(const MessageWatch&) = delete;
+
+    bool hooked() const { return m_taken && m_sent; }
+    // Whether `message` arrived, and whether `later` arrived with or after `earlier`.
+    bool saw(Message message) const { return std::ranges::find(m_seen, message) != m_seen.end(); }
+    bool sawInOrder(Message earlier, Message later) const
+    {
+        const auto first = std::ranges::find(m_seen, earlier);
+        return first != m_seen.end() && std::find(first, m_seen.end(), later) != m_seen.end();
+    }
+
+private:
+    void note(HWND hwnd, UINT message, WPARAM wParam)
+    {
+        if (hwnd == m_target)
+            m_seen.emplace_back(message, message == WM_SYSCOMMAND ? wParam & 0xFFF0 : wParam);
+    }
+    static LRESULT CALLBACK onTaken(int code, WPARAM wParam, LPARAM lParam)
+    {
+        if (code == HC_ACTION && wParam == PM_REMOVE && s_active) {
+            const MSG& message = *reinterpret_cast<const MSG*>(lParam);
+            s_active->note(message.hwnd, message.message, message.wParam);
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static LRESULT CALLBACK onSent(int code, WPARAM wParam, LPARAM lParam)
+    {
+        if (code == HC_ACTION && s_active) {
+            const CWPSTRUCT& message = *reinterpret_cast<const CWPSTRUCT*>(lParam);
+            s_active->note(message.hwnd, message.message, message.wParam);
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static inline MessageWatch* s_active = nullptr;
+    HWND m_target;
+    std::vector<Message> m_seen;
+    UniqueHook m_taken;
+    UniqueHook m_sent;
+};
+
+TEST_F(WindowHostTest, ModalLoopIgnoresCloseRequestsAndEndsOnlyThroughEndDialog)
 {
     WindowImpl* owner = open(std::make_unique<WindowImpl>(), makeRoot(200, 100), {600, 400});
     ASSERT_TRUE(owner);
@@ -68,33 +125,51 @@ TEST_F(WindowHostTest, DISABLED_ModalLoopIgnoresCloseRequestsAndEndsOnlyThroughE
     WindowImpl* dialog = open(std::make_unique<WindowImpl>(), std::move(root), {100, 100}, false);
     ASSERT_TRUE(dialog);
     const HWND hwnd = dialog->hwnd();
-    events.act(field, EventId::KeyDown, [&](Event& event) {
+    MessageWatch watch(hwnd);
+    ASSERT_TRUE(watch.hooked());
+    // On the release, so that the loop ends with no keystroke of the test
+    // left unread in the queue.
+    events.act(field, EventId::KeyUp, [&](Event& event) {
         if (event.wParam == 'Z')
             dialog->endDialog(3);
     });
 
+    // Keystrokes go to the foreground window, whoever's it is: the dialog
+    // takes it back should another program have taken it, and has it when
+    // they are sent. They are queued in order, so 'Z' comes after Alt+F4.
+    auto dialogInFront = [&] {
+        if (GetForegroundWindow() != hwnd)
+            SetForegroundWindow(hwnd);
+        return GetForegroundWindow() == hwnd;
+    };
     bool ownerDisabled = false;
     StepTimer steps;
-    steps.then([&] { return GetForegroundWindow() == hwnd; }, [&] {
+    steps.then([&] { return IsWindowVisible(hwnd) != FALSE; }, [&] {
         ownerDisabled = !IsWindowEnabled(owner->hwnd());
         PostMessageW(hwnd, WM_CLOSE, 0, 0);
         SendMessageW(hwnd, WM_CLOSE, 0, 0);
         PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         dialog->endDialog(0);
+    });
+    steps.then(dialogInFront, [&] {
         dialog->setFocus(&field);
         RealInput::keyDown(VK_MENU);
         RealInput::key(VK_F4);
         RealInput::keyUp(VK_MENU);
-        // Input is handled in order: 'Z' comes after Alt+F4 was.
         RealInput::key('Z');
     });
+    constexpr int kGaveUp = -1;
+    steps.giveUpAfter(15000, [&] { dialog->endDialog(kGaveUp); });
     steps.start();
     const int result = dialog->showDialog(owner->hwnd());
     steps.stop();
 
+    ASSERT_NE(result, kGaveUp) << "the dialog never had the foreground, or the keystrokes went elsewhere";
     EXPECT_EQ(result, 3);
-    EXPECT_TRUE(steps.done());
+    const MessageWatch::Message altF4{WM_SYSKEYDOWN, VK_F4};
+    EXPECT_TRUE(watch.saw(altF4)) << "Alt+F4 reached the dialog";
+    EXPECT_TRUE(watch.sawInOrder(altF4, {WM_SYSCOMMAND, SC_CLOSE})) << "and asked it to close";
     EXPECT_TRUE(ownerDisabled);
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_TRUE(IsWindowEnabled(owner->hwnd()));
