@@ -6,7 +6,8 @@
 // "开始安装"). Names and values are handed out as UTF-16.
 //
 // The document owns its text: nodes point into it and live as long as the
-// document. A malformed file gives a document without a root and one
+// document. A malformed file, or one whose elements nest deeper than the
+// parser's recursion can safely go, gives a document without a root and one
 // debugger-output line naming the file, line and column; the parser's
 // exception never leaves this class.
 
@@ -48,7 +49,7 @@ public:
 
 private:
     std::wstring_view keep(std::string_view utf8) const;
-    void reportError(std::wstring_view fileName, const rapidxml::parse_error& error) const;
+    void reportError(std::wstring_view fileName, std::string_view reason, const char* where) const;
 
     std::string m_text;
     mutable std::deque<std::wstring> m_converted;
