@@ -3,6 +3,7 @@
 #   make test   ... and run every test
 #   make run    ... and start the installer under Wine
 #   make bench  ... and run the benchmarks
+#   make fuzz   fuzz every byte-level parser on the host (FUZZ_SECONDS each)
 # BUILD=build/other keeps a second, independent tree (with its own Wine prefix).
 JOBS  ?= $(shell nproc)
 BUILD ?= build
@@ -10,8 +11,9 @@ OUT   := $(abspath $(BUILD))
 HOST  := $(OUT)/host
 WIN   := $(OUT)/win
 export WINEPREFIX ?= $(OUT)/wineprefix
+FUZZ_SECONDS ?= 60
 
-.PHONY: all setup build host target test run bench clean
+.PHONY: all setup build host target test run bench fuzz clean
 
 all: build
 
@@ -38,6 +40,11 @@ run: build
 
 bench: build
 	@scripts/bench $(OUT)
+
+fuzz: setup
+	@cmake -S fuzz -B $(OUT)/fuzz -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	@cmake --build $(OUT)/fuzz -j $(JOBS) --target fuzzers fuzz_regression_runners
+	@fuzz/run.sh $(OUT)/fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(HOST) $(WIN) $(OUT)/bin $(OUT)/resources $(OUT)/payload
