@@ -1,5 +1,6 @@
 #include "InstallationCheck.h"
 
+#include "ComObjects.h"
 #include "E2eDriver.h"
 #include "UniqueHandle.h"
 
@@ -31,31 +32,6 @@ void expectComServer(const wchar_t* clsid, const std::wstring& module)
     ASSERT_TRUE(server) << "class " << clsid << " not registered";
     EXPECT_EQ(lstrcmpiW(server->text.c_str(), module.c_str()), 0) << server->text;
 }
-
-class ComScope {
-public:
-    ComScope() : m_ok(SUCCEEDED(CoInitialize(nullptr))) {}
-    ~ComScope()
-    {
-        if (m_ok)
-            CoUninitialize();
-    }
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-
-private:
-    bool m_ok;
-};
-
-template <typename T>
-struct Released {
-    T* p = nullptr;
-    ~Released()
-    {
-        if (p)
-            p->Release();
-    }
-};
 
 } // namespace
 
@@ -98,20 +74,24 @@ void expectNumber(HKEY root, const std::wstring& subkey, const std::wstring& nam
 
 std::optional<std::wstring> shortcutTarget(const std::wstring& link)
 {
-    ComScope com;
-    Released<IShellLinkW> shellLink;
+    const ComInitialization com;
+    UniqueComInterface<IShellLinkW> shellLink;
+    IShellLinkW* created = nullptr;
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                reinterpret_cast<void**>(&shellLink.p))))
+                                reinterpret_cast<void**>(&created))))
         return std::nullopt;
-    Released<IPersistFile> file;
-    if (FAILED(shellLink.p->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file.p))) ||
-        FAILED(file.p->Load(link.c_str(), STGM_READ)))
+    shellLink.reset(created);
+    IPersistFile* persisted = nullptr;
+    if (FAILED(shellLink.get()->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persisted))))
+        return std::nullopt;
+    const UniqueComInterface<IPersistFile> file(persisted);
+    if (FAILED(file.get()->Load(link.c_str(), STGM_READ)))
         return std::nullopt;
     // The item list is what the shell opens; the link's path text may have
     // gone through the ANSI code page.
     PIDLIST_ABSOLUTE item = nullptr;
     wchar_t target[MAX_PATH] = {};
-    const bool read = SUCCEEDED(shellLink.p->GetIDList(&item)) && item && SHGetPathFromIDListW(item, target);
+    const bool read = SUCCEEDED(shellLink.get()->GetIDList(&item)) && item && SHGetPathFromIDListW(item, target);
     CoTaskMemFree(item);
     if (!read)
         return std::nullopt;

@@ -9,6 +9,7 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -105,6 +106,28 @@ std::optional<RunningProgram> runningProduct()
 bool writeText(const std::wstring& path, const std::string& text)
 {
     return TestSupport::writeFileBytes(path, text.data(), text.size());
+}
+
+// Writes a REG_SZ value, creating the key; an empty name is the default value.
+bool writeRegistryString(HKEY root, const std::wstring& subkey, const std::wstring& name, const std::wstring& text)
+{
+    HKEY created = nullptr;
+    if (RegCreateKeyExW(root, subkey.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &created, nullptr) != ERROR_SUCCESS)
+        return false;
+    const UniqueRegKey key(created);
+    return RegSetValueExW(key.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                          DWORD((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
+// A file of the install folder held open by another thread, as a running
+// program holds it.
+std::unique_ptr<HeldFile> holdInstalledFile(const std::wstring& path)
+{
+    CreateDirectoryW(ProductTraces::defaultInstallFolder().c_str(), nullptr);
+    if (!writeText(path, "in use"))
+        return nullptr;
+    auto holder = std::make_unique<HeldFile>(path);
+    return holder->held() ? std::move(holder) : nullptr;
 }
 
 // Blue pixels of the progress bar's middle row: the filled part.
@@ -232,15 +255,7 @@ TEST_F(Installer, FolderBoxChecksWhatIsTypedAndInstallsIntoAFolderWithSpacesBrac
 
 TEST_F(Installer, UpdateGoesIntoTheFolderOfTheEarlierInstallation)
 {
-    const std::wstring earlier = L"C:/Vidora Update";
-    HKEY created = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\NorvikVidora", 0, nullptr, 0, KEY_WRITE, nullptr, &created,
-                              nullptr),
-              ERROR_SUCCESS);
-    const UniqueRegKey key(created);
-    ASSERT_EQ(RegSetValueExW(key.get(), L"InstallPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(earlier.c_str()),
-                             DWORD((earlier.size() + 1) * sizeof(wchar_t))),
-              ERROR_SUCCESS);
+    ASSERT_TRUE(writeRegistryString(HKEY_CURRENT_USER, L"Software\\NorvikVidora", L"InstallPath", L"C:/Vidora Update"));
 
     ASSERT_TRUE(startInstaller());
     const auto shot = WindowShot::capture(window().hwnd());
@@ -257,11 +272,9 @@ TEST_F(Installer, UpdateGoesIntoTheFolderOfTheEarlierInstallation)
 TEST_F(Installer, HeldPayloadFileIsRetriedOnceReleased)
 {
     const std::wstring folder = ProductTraces::defaultInstallFolder();
-    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
     const std::wstring held = folder + L"libcurl.dll";
-    ASSERT_TRUE(writeText(held, "in use"));
-    HeldFile holder(held);
-    ASSERT_TRUE(holder.held());
+    const auto holder = holdInstalledFile(held);
+    ASSERT_TRUE(holder);
 
     ASSERT_TRUE(startInstaller());
     ASSERT_TRUE(window().click(Layout::quickInstall));
@@ -277,7 +290,7 @@ TEST_F(Installer, HeldPayloadFileIsRetriedOnceReleased)
     EXPECT_GT(percentLabelDifference(*shot, L"37%"), 2.0);
     shoot(L"page3-progress");
 
-    holder.release();
+    holder->release();
     ASSERT_TRUE(ForeignBox::answer(*box, IDRETRY));
     ASSERT_TRUE(waitForPage(4));
     finishAndExit();
@@ -286,12 +299,9 @@ TEST_F(Installer, HeldPayloadFileIsRetriedOnceReleased)
 
 TEST_F(Installer, HeldPayloadFileCancelledEndsWithoutRegistration)
 {
-    const std::wstring folder = ProductTraces::defaultInstallFolder();
-    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
-    const std::wstring held = folder + L"VidoraUI.exe";
-    ASSERT_TRUE(writeText(held, "in use"));
-    HeldFile holder(held);
-    ASSERT_TRUE(holder.held());
+    const std::wstring held = ProductTraces::defaultInstallFolder() + L"VidoraUI.exe";
+    const auto holder = holdInstalledFile(held);
+    ASSERT_TRUE(holder);
 
     ASSERT_TRUE(startInstaller());
     ASSERT_TRUE(window().click(Layout::quickInstall));
@@ -359,15 +369,9 @@ protected:
     {
         InstallerFixture::SetUp();
         const std::wstring version = GetParam().windowsVersion;
-        if (version.empty())
-            return;
-        HKEY created = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppDefaults, 0, nullptr, 0, KEY_WRITE, nullptr, &created, nullptr),
-                  ERROR_SUCCESS);
-        const UniqueRegKey key(created);
-        ASSERT_EQ(RegSetValueExW(key.get(), L"Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(version.c_str()),
-                                 DWORD((version.size() + 1) * sizeof(wchar_t))),
-                  ERROR_SUCCESS);
+        if (!version.empty()) {
+            ASSERT_TRUE(writeRegistryString(HKEY_CURRENT_USER, kAppDefaults, L"Version", version));
+        }
     }
 
     void TearDown() override
@@ -412,13 +416,8 @@ class EarlierFilterCase : public InstallerFixture, public testing::WithParamInte
 
 bool plantEarlierFilter(HKEY root, const std::wstring& path)
 {
-    const std::wstring subkey = L"Software\\Classes\\CLSID\\{EF4A1097-E781-4683-901B-28C1CDE1A7C7}\\InprocServer32";
-    HKEY created = nullptr;
-    if (RegCreateKeyExW(root, subkey.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &created, nullptr) != ERROR_SUCCESS)
-        return false;
-    const UniqueRegKey key(created);
-    return RegSetValueExW(key.get(), nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
-                          DWORD((path.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+    return writeRegistryString(
+        root, L"Software\\Classes\\CLSID\\{EF4A1097-E781-4683-901B-28C1CDE1A7C7}\\InprocServer32", L"", path);
 }
 
 } // namespace
