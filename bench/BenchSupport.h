@@ -35,11 +35,16 @@ struct Pair {
     double b = 0; // median time of side B, ms
 };
 
-// Runs A and B alternately `rounds` times (after one warm-up of each).
-inline Pair alternate(int rounds, const std::function<void()>& a, const std::function<void()>& b)
+inline constexpr bool kNoWarmUp = false;
+
+// Runs A and B alternately `rounds` times, after one warm-up of each unless
+// the caller's data is warm already.
+inline Pair alternate(int rounds, const std::function<void()>& a, const std::function<void()>& b, bool warmUp = true)
 {
-    a();
-    b();
+    if (warmUp) {
+        a();
+        b();
+    }
     std::vector<double> ta, tb;
     for (int i = 0; i < rounds; ++i) {
         const bool aFirst = i % 2 == 0;
@@ -51,6 +56,27 @@ inline Pair alternate(int rounds, const std::function<void()>& a, const std::fun
         }
     }
     return {median(ta), median(tb)};
+}
+
+// Runs every side once per round, `rounds` times, each round starting one
+// side further on, after one warm-up of each. Each side returns the time it
+// measured itself (so that it can leave its preparation out), in ms; the
+// result is the median of each side.
+inline std::vector<double> rotate(int rounds, const std::vector<std::function<double()>>& sides)
+{
+    for (const auto& side : sides)
+        side();
+    std::vector<std::vector<double>> times(sides.size());
+    for (int i = 0; i < rounds; ++i) {
+        for (size_t k = 0; k < sides.size(); ++k) {
+            const size_t side = (i + k) % sides.size();
+            times[side].push_back(sides[side]());
+        }
+    }
+    std::vector<double> medians;
+    for (const auto& t : times)
+        medians.push_back(median(t));
+    return medians;
 }
 
 inline void printRatio(const char* name, double value, const char* unit, double a, const char* aName, double b,

@@ -4,8 +4,7 @@
 #include "BenchSupport.h"
 #include "FileSystem.h"
 #include "PackedArchive.h"
-
-#include <lzma.h>
+#include "RawLzma.h"
 
 #include <cstdio>
 #include <cstring>
@@ -25,25 +24,6 @@ std::vector<uint8_t> readWholeFile(const wchar_t* path)
         bytes.insert(bytes.end(), chunk, chunk + n);
     std::fclose(f);
     return bytes;
-}
-
-// The reference: one stream decoded with the plain liblzma calls.
-bool decodeDirect(const uint8_t* block, size_t length, uint8_t* out, size_t outLength)
-{
-    lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, nullptr}, {LZMA_VLI_UNKNOWN, nullptr}};
-    if (lzma_properties_decode(&filters[0], nullptr, block, 5) != LZMA_OK)
-        return false;
-    lzma_stream stream = LZMA_STREAM_INIT;
-    bool ok = lzma_raw_decoder(&stream, filters) == LZMA_OK;
-    stream.next_in = block + 5;
-    stream.avail_in = length - 5;
-    stream.next_out = out;
-    stream.avail_out = outLength;
-    while (ok && stream.avail_out > 0)
-        ok = lzma_code(&stream, LZMA_FINISH) == LZMA_OK;
-    lzma_end(&stream);
-    free(filters[0].options);
-    return stream.avail_out == 0;
 }
 
 } // namespace
@@ -79,7 +59,7 @@ int main()
     };
     auto viaLiblzma = [&] {
         for (const auto* entry : compressed)
-            allOk &= decodeDirect(buffer.data() + entry->dataOffset, entry->storedLength, scratch.data(),
+            allOk &= RawLzma::decode(buffer.data() + entry->dataOffset, entry->storedLength, scratch.data(),
                                   entry->unpackedLength);
     };
     const BenchSupport::Pair t = BenchSupport::alternate(7, viaArchive, viaLiblzma);

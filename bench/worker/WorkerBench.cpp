@@ -1,13 +1,16 @@
 // Throughput of a whole install-worker run of LG.lua over the large payload
 // (startWork, extractFile to disk, every message over the bus to a window
-// stand-in) against decoding the same entries with liblzma into memory.
+// stand-in) against decoding the same entries with liblzma into memory; and
+// the private memory one more such run adds at its peak, against the
+// archive's size plus its largest entry.
 
 #include "BenchSupport.h"
 #include "FilterRegistration.h"
-#include "LzmaStream.h"
 #include "MessagePump.h"
 #include "PackedArchive.h"
 #include "PayloadFiles.h"
+#include "PeakPrivateBytes.h"
+#include "RawLzma.h"
 #include "RunableService.h"
 #include "ScratchFolder.h"
 #include "TestSupport.h"
@@ -81,10 +84,14 @@ int main()
     std::vector<uint8_t> scratch(largest);
     auto decodeRaw = [&] {
         for (const PackedArchive::Entry* entry : entries)
-            allOk &= LzmaStream::decodeRaw(archive.buffer() + entry->dataOffset, entry->storedLength, scratch.data(),
+            allOk &= RawLzma::decode(archive.buffer() + entry->dataOffset, entry->storedLength, scratch.data(),
                                            entry->unpackedLength);
     };
     const BenchSupport::Pair t = BenchSupport::alternate(3, install, decodeRaw);
+    const size_t before = PeakPrivateBytes::current();
+    PeakPrivateBytes sampler;
+    install();
+    const size_t peak = sampler.peak() - before;
     NvService::RunableService::stop();
     UiSystem::shutdownUi();
     FilterRegistration::unregister(target.path() + L"Vidora.ax");
@@ -96,5 +103,9 @@ int main()
                 double(unpackedTotal) / (1024.0 * 1024.0), double(archiveData.size()) / (1024.0 * 1024.0));
     // Throughput ratio: raw decoding time over install time.
     BenchSupport::printRatio("install_vs_raw_lzma", t.b / t.a, "ms", t.a, "install", t.b, "raw_lzma");
+    const double mb = 1024.0 * 1024.0;
+    const double payload = double(archiveData.size() + largest);
+    BenchSupport::printRatio("peak_memory_vs_payload", double(peak) / payload, "MB", double(peak) / mb, "peak_private",
+                             payload / mb, "archive_plus_largest");
     return 0;
 }
