@@ -19,6 +19,8 @@ constexpr POINT quickInstall{557, 360};
 constexpr POINT quickInstallEdge{500, 350};
 constexpr POINT customInstall{407, 360};
 constexpr RECT customInstallArea{339, 339, 475, 381};
+constexpr POINT licenceLink{150, 360};
+constexpr RECT licenceLinkArea{126, 350, 176, 370};
 // Page 2
 constexpr POINT folderBox{187, 89};
 constexpr POINT defaultPlayer{40, 135};

@@ -310,46 +310,74 @@ TEST_F(Installer, HeldPayloadFileCancelledEndsWithoutRegistration)
     EXPECT_FALSE(InstallationCheck::readValue(HKEY_CURRENT_USER, L"Software\\NorvikVidora", L"InstallPath"));
 }
 
-// The product runs from the folder an earlier installation left.
+// The product runs, as an earlier installation left it.
 class RunningProduct : public InstallerFixture {
 protected:
-    void SetUp() override
+    void runProductFrom(const std::wstring& folder)
     {
-        InstallerFixture::SetUp();
-        const PayloadArchive payload(E2E_PROGRAM_LZ);
-        ASSERT_TRUE(payload.extractTo(ProductTraces::defaultInstallFolder()));
-        product = GuiProgram::start(ProductTraces::defaultInstallFolder() + L"VidoraUI.exe");
+        ASSERT_TRUE(PayloadArchive(E2E_PROGRAM_LZ).extractTo(folder));
+        product = GuiProgram::start(folder + L"VidoraUI.exe");
         ASSERT_TRUE(product);
         ASSERT_TRUE(product->waitForWindow(L"VidoraMainWindow"));
     }
 
-    void askToStopIt(int answer)
+    void quickInstallAnswering(const std::wstring& question, int answer)
     {
         ASSERT_TRUE(startInstaller());
         ASSERT_TRUE(window().click(Layout::quickInstall));
-        answerBox(L"提示", L"Vidora正在运行中，是否停止Vidora？", answer);
+        answerBox(L"提示", question, answer);
+    }
+
+    void expectNotRegistered()
+    {
+        EXPECT_FALSE(InstallationCheck::readValue(HKEY_CURRENT_USER, L"Software\\NorvikVidora", L"InstallPath"));
+        EXPECT_FALSE(InstallationCheck::readValue(
+            HKEY_CLASSES_ROOT, L"CLSID\\{E55DD8D9-2814-4D64-B156-661162AAC28F}\\InprocServer32", L""));
     }
 
     std::optional<GuiProgram> product;
 };
 
-TEST_F(RunningProduct, OkEndsItAndInstalls)
+const std::wstring kStopProduct = L"Vidora正在运行中，是否停止Vidora？";
+
+TEST_F(RunningProduct, FromTheInstallFolderOkEndsItAndInstalls)
 {
-    askToStopIt(IDOK);
+    runProductFrom(ProductTraces::defaultInstallFolder());
+    quickInstallAnswering(kStopProduct, IDOK);
     EXPECT_TRUE(product->waitForExit(15000));
     ASSERT_TRUE(waitForPage(4));
     finishAndExit();
     InstallationCheck::expectInstalled(ProductTraces::defaultInstallFolder());
 }
 
-TEST_F(RunningProduct, CancelEndsSetupWithoutInstalling)
+TEST_F(RunningProduct, FromTheInstallFolderCancelEndsSetupWithoutInstalling)
 {
-    askToStopIt(IDCANCEL);
+    runProductFrom(ProductTraces::defaultInstallFolder());
+    quickInstallAnswering(kStopProduct, IDCANCEL);
     EXPECT_EQ(waitForInstallerExit(), 0u);
     EXPECT_TRUE(product->running());
-    EXPECT_FALSE(InstallationCheck::readValue(HKEY_CURRENT_USER, L"Software\\NorvikVidora", L"InstallPath"));
-    EXPECT_FALSE(InstallationCheck::readValue(HKEY_CLASSES_ROOT,
-                                              L"CLSID\\{E55DD8D9-2814-4D64-B156-661162AAC28F}\\InprocServer32", L""));
+    expectNotRegistered();
+}
+
+// Elsewhere, the product is found through the running-process list it
+// writes, and the worker asks for it to be ended.
+TEST_F(RunningProduct, ListedElsewhereOkEndsItAndInstalls)
+{
+    runProductFrom(L"C:\\VidoraTest\\");
+    quickInstallAnswering(L"立即结束以下程序来继续安装过程吗?\r\nC:\\VidoraTest\\VidoraUI.exe\r\n", IDOK);
+    EXPECT_TRUE(product->waitForExit(15000));
+    ASSERT_TRUE(waitForPage(4));
+    finishAndExit();
+    InstallationCheck::expectInstalled(ProductTraces::defaultInstallFolder());
+}
+
+TEST_F(RunningProduct, ListedElsewhereCancelEndsSetupWithoutRegistration)
+{
+    runProductFrom(L"C:\\VidoraTest\\");
+    quickInstallAnswering(L"立即结束以下程序来继续安装过程吗?\r\nC:\\VidoraTest\\VidoraUI.exe\r\n", IDCANCEL);
+    EXPECT_EQ(waitForInstallerExit(), 0u);
+    EXPECT_TRUE(product->running());
+    expectNotRegistered();
 }
 
 // "立即启动" on systems with and without user account control, as Wine
@@ -476,4 +504,22 @@ TEST_F(Installer, UncheckedAgreementDisablesBothInstallButtons)
     ASSERT_TRUE(waitForPage(4));
     finishAndExit();
     InstallationCheck::expectInstalled(ProductTraces::defaultInstallFolder());
+}
+
+// The licence link takes mouse events although labels let them through: it
+// darkens under the mouse and recovers when the mouse leaves. (Wine lends no
+// way to read another process's cursor picture, so the hand is not checked.)
+TEST_F(Installer, LicenceLinkAnswersTheMouse)
+{
+    ASSERT_TRUE(startInstaller());
+    const auto resting = WindowShot::capture(window().hwnd());
+    ASSERT_TRUE(resting);
+    const auto linkChanged = [&] {
+        const auto now = WindowShot::capture(window().hwnd());
+        return now && now->differenceFrom(*resting, Layout::licenceLinkArea) > 3.0;
+    };
+    ASSERT_TRUE(window().hoverUntil(Layout::licenceLink, linkChanged)) << "the link does not darken";
+    shoot(L"page1-licence-link-hover");
+
+    ASSERT_TRUE(window().hoverUntil(Layout::agree, [&] { return !linkChanged(); })) << "the link stays dark";
 }

@@ -108,6 +108,29 @@ size_t WindowShot::distinctColours(RECT area) const
     return colours.size();
 }
 
+namespace {
+
+int channelDifference(uint32_t a, uint32_t b)
+{
+    int total = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        total += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+    return total;
+}
+
+} // namespace
+
+double WindowShot::differenceFrom(const WindowShot& other, RECT area) const
+{
+    const RECT r = clipped(area, std::min(m_width, other.m_width), std::min(m_height, other.m_height));
+    double total = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            total += channelDifference(pixel(x, y), other.pixel(x, y));
+    const double samples = 3.0 * std::max(0L, r.right - r.left) * std::max(0L, r.bottom - r.top);
+    return samples > 0 ? total / samples : 0;
+}
+
 std::optional<double> WindowShot::differenceFrom(const std::wstring& png, RECT area) const
 {
     const auto file = TestSupport::readFileBytes(png);
@@ -123,9 +146,7 @@ std::optional<double> WindowShot::differenceFrom(const std::wstring& png, RECT a
     for (int y = r.top; y < r.bottom; ++y)
         for (int x = r.left; x < r.right; ++x) {
             const stbi_uc* expected = decoded + (size_t(y) * width + x) * 4;
-            const uint32_t seen = pixel(x, y);
-            total += std::abs(int(expected[0]) - int(uint8_t(seen >> 16))) +
-                     std::abs(int(expected[1]) - int(uint8_t(seen >> 8))) + std::abs(int(expected[2]) - int(uint8_t(seen)));
+            total += channelDifference(uint32_t(expected[0]) << 16 | uint32_t(expected[1]) << 8 | expected[2], pixel(x, y));
             samples += 3;
         }
     stbi_image_free(decoded);

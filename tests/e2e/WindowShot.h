@@ -26,6 +26,8 @@ public:
     // the same area of the PNG file `png`, placed at the window's top-left
     // corner; nothing when the file cannot be read or is too small.
     std::optional<double> differenceFrom(const std::wstring& png, RECT area) const;
+    // The same against another shot of the same window.
+    double differenceFrom(const WindowShot& other, RECT area) const;
 
 private:
     WindowShot(int width, int height, std::vector<uint32_t> pixels);
