@@ -4,10 +4,6 @@
 
 namespace {
 
-// The parser descends once for every element still open, so a document
-// nested deeper than this could exhaust the stack before it is rejected.
-constexpr int kMaxNesting = 256;
-
 // Past the next `terminator`, or the end of the text.
 size_t after(std::string_view text, size_t from, std::string_view terminator)
 {
@@ -32,57 +28,98 @@ size_t afterDoctype(std::string_view text, size_t from)
     return text.size();
 }
 
-// Past the '>' of a start tag, skipping quoted attribute values.
-size_t afterStartTag(std::string_view text, size_t from, bool& selfClosing)
+bool isWhitespace(char c)
 {
-    char quote = 0;
-    for (; from < text.size(); ++from) {
-        const char c = text[from];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            selfClosing = text[from - 1] == '/';
-            return from + 1;
-        }
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The parser's character classes: names end at blanks, '/', '>' and '?';
+// attribute names also at '!', '<' and '='.
+bool isNameChar(char c)
+{
+    return c != '\0' && !isWhitespace(c) && c != '/' && c != '>' && c != '?';
+}
+
+bool isAttributeNameChar(char c)
+{
+    return isNameChar(c) && c != '!' && c != '<' && c != '=';
+}
+
+enum class Tag { Opens, SelfCloses, Closes, Malformed };
+
+// Reads a start tag (or, after "</", an end tag) from just past its '<' as
+// the parser does, and moves `pos` past it. The parser gives up at a
+// malformed one, so nothing after it is nested.
+Tag readTag(std::string_view text, size_t& pos)
+{
+    const auto at = [&](size_t i) { return i < text.size() ? text[i] : '\0'; };
+    const auto skip = [&](bool (*belongs)(char)) {
+        while (belongs(at(pos)))
+            ++pos;
+    };
+    const bool closing = at(pos) == '/';
+    pos += closing;
+    const size_t name = pos;
+    skip(isNameChar);
+    if (pos == name && !closing)
+        return Tag::Malformed;
+    skip(isWhitespace);
+    while (!closing && isAttributeNameChar(at(pos))) {
+        skip(isAttributeNameChar);
+        skip(isWhitespace);
+        if (at(pos) != '=')
+            return Tag::Malformed;
+        ++pos;
+        skip(isWhitespace);
+        const char quote = at(pos);
+        const size_t end = quote == '"' || quote == '\'' ? text.find(quote, pos + 1) : std::string_view::npos;
+        if (end == std::string_view::npos)
+            return Tag::Malformed;
+        pos = end + 1;
+        skip(isWhitespace);
     }
-    return text.size();
+    if (at(pos) == '>') {
+        ++pos;
+        return closing ? Tag::Closes : Tag::Opens;
+    }
+    if (!closing && at(pos) == '/' && at(pos + 1) == '>') {
+        pos += 2;
+        return Tag::SelfCloses;
+    }
+    return Tag::Malformed;
 }
 
 bool startsDoctype(std::string_view tag)
 {
-    return tag.starts_with("!DOCTYPE") && tag.size() > 8
-        && (tag[8] == ' ' || tag[8] == '\t' || tag[8] == '\n' || tag[8] == '\r');
+    return tag.starts_with("!DOCTYPE") && tag.size() > 8 && isWhitespace(tag[8]);
 }
 
-// Where the element nesting first goes deeper than kMaxNesting, read the way
-// the parser reads the markup (comments, character data, declarations and
-// quoted values do not open elements); npos when it never does.
+// Where the element nesting first goes deeper than the reader allows, read
+// the way the parser reads the markup (comments, character data,
+// declarations and quoted values open no elements); npos when it never does.
 size_t tooDeepAt(std::string_view text)
 {
     int depth = 0;
     for (size_t pos = text.find('<'); pos != std::string_view::npos; pos = text.find('<', pos)) {
         const size_t tagStart = pos++;
-        const std::string_view tag = text.substr(pos);
-        if (tag.starts_with("!--")) {
+        const std::string_view rest = text.substr(pos);
+        if (rest.starts_with("!--")) {
             pos = after(text, pos + 3, "-->");
-        } else if (tag.starts_with("![CDATA[")) {
+        } else if (rest.starts_with("![CDATA[")) {
             pos = after(text, pos + 8, "]]>");
-        } else if (startsDoctype(tag)) {
+        } else if (startsDoctype(rest)) {
             pos = afterDoctype(text, pos);
-        } else if (tag.starts_with('!')) {
+        } else if (rest.starts_with('!')) {
             pos = after(text, pos, ">");
-        } else if (tag.starts_with('?')) {
+        } else if (rest.starts_with('?')) {
             pos = after(text, pos, "?>");
-        } else if (tag.starts_with('/')) {
-            depth -= depth > 0;
-            pos = after(text, pos, ">");
         } else {
-            bool selfClosing = false;
-            pos = afterStartTag(text, pos, selfClosing);
-            if (!selfClosing && ++depth > kMaxNesting)
+            const Tag tag = readTag(text, pos);
+            if (tag == Tag::Malformed || (tag == Tag::Closes && depth == 0))
+                return std::string_view::npos;
+            if (tag == Tag::Closes)
+                --depth;
+            else if (tag == Tag::Opens && ++depth > XmlDocument::maxNesting)
                 return tagStart;
         }
     }

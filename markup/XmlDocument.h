@@ -22,6 +22,10 @@
 
 class XmlDocument {
 public:
+    // The parser descends once for every element still open, so a document
+    // nested deeper could exhaust the stack before it is rejected.
+    static constexpr int maxNesting = 256;
+
     using Node = rapidxml::xml_node<char>;
     using Attribute = rapidxml::xml_attribute<char>;
 

@@ -58,6 +58,9 @@ INSTANTIATE_TEST_SUITE_P(Documents, XmlNesting,
              nested(200, repeat("<![CDATA[</a>]]>", 100) + nested(57)), false},
         Case{"a closing tag in a document type closes nothing",
              "<!DOCTYPE r [ " + repeat("</a>", 100) + " ]>" + nested(257), false},
+        Case{"a quote in an element name starts no value", repeat("<a\">", 257) + repeat("</a>", 257), false},
+        Case{"an equals sign in an element name starts no value", repeat("<a=\"x>", 257) + repeat("</a>", 257), false},
+        Case{"quotes in element names at the limit", repeat("<a\">", 256) + repeat("</a>", 256), true},
         Case{"a declaration is no element", "<?xml version=\"1.0\"?>" + nested(256), true}));
 
 } // namespace
