@@ -1,9 +1,9 @@
 #include "FontTable.h"
 
+#include "FontRecord.h"
 #include "XmlDocument.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cwchar>
 #include <string>
 
@@ -24,26 +24,16 @@ void setFace(LOGFONTW& font, std::wstring_view face)
     font.lfFaceName[length] = L'\0';
 }
 
-// Applies a record's attributes in document order, so a later one of the same
-// name wins; returns the record's name (empty without one).
-std::wstring_view applyRecord(const XmlDocument& document, const XmlDocument::Node& record, LOGFONTW& font)
+void apply(const FontRecord& record, LOGFONTW& font)
 {
-    std::wstring_view name;
-    for (auto* attribute = record.first_attribute(); attribute; attribute = attribute->next_attribute()) {
-        const std::wstring_view key = document.nameOf(*attribute);
-        const std::wstring_view value = document.valueOf(*attribute);
-        if (key == L"face")
-            setFace(font, value);
-        else if (key == L"size")
-            font.lfHeight = -std::wcstol(std::wstring(value).c_str(), nullptr, 10);
-        else if (key == L"bold")
-            font.lfWeight = value == L"true" ? FW_BOLD : FW_NORMAL;
-        else if (key == L"underline")
-            font.lfUnderline = value == L"true";
-        else if (key == L"name")
-            name = value;
-    }
-    return name;
+    if (record.face())
+        setFace(font, *record.face());
+    if (record.height())
+        font.lfHeight = *record.height();
+    if (record.bold())
+        font.lfWeight = *record.bold() ? FW_BOLD : FW_NORMAL;
+    if (record.underline())
+        font.lfUnderline = *record.underline();
 }
 
 } // namespace
@@ -53,11 +43,13 @@ void FontTable::load(const uint8_t* bytes, size_t size, std::wstring_view fileNa
     clear();
     const XmlDocument document(bytes, size, fileName);
     const LOGFONTW base = defaultGuiFont();
-    for (auto* record = XmlDocument::firstElement(document.root()); record; record = XmlDocument::nextElement(record)) {
-        LOGFONTW font = base;
-        const std::wstring_view name = applyRecord(document, *record, font);
+    for (auto* node = XmlDocument::firstElement(document.root()); node; node = XmlDocument::nextElement(node)) {
+        const FontRecord record(document, *node);
+        const std::wstring_view name = record.name();
         if (name.empty())
             continue;
+        LOGFONTW font = base;
+        apply(record, font);
         UniqueGdiObject handle(CreateFontIndirectW(&font));
         if (!handle)
             continue;

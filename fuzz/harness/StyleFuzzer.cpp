@@ -1,6 +1,8 @@
-// Style files: the type name and the property element as the style cache
-// reads them, the properties through every value parser.
+// The XML entries of the style archive: a style file's type name and
+// property element as the style cache reads them, the properties through
+// every value parser; and the same text read as the fonts file.
 #include "ElementWalk.h"
+#include "FontRecord.h"
 #include "StyleDefinition.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -9,5 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const StyleDefinition definition(document);
     if (const XmlDocument::Node* properties = definition.properties())
         parseAttributes(document, *properties);
+    for (auto* node = XmlDocument::firstElement(document.root()); node; node = XmlDocument::nextElement(node))
+        FontRecord(document, *node);
     return 0;
 }
