@@ -23,6 +23,8 @@ local EXTRACT = 1
 local range = #operations + 3
 local firstKeptVersion = "4.0.0.87"
 local WAIT_WITHOUT_UI = 64 + 1024 -- SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI
+-- Where regsvr32 records the module of the product's video filter.
+local FILTER_MODULE_KEY = "CLSID\\{8035075E-1767-47F0-83AD-DCA17E4686E4}\\InprocServer32"
 
 local installPath = config.installPath
 local dataFolder = getAppDataFolder() .. "\\Vidora\\"
@@ -50,6 +52,19 @@ end
 
 local function regsvr32(arguments)
     shellExecuteEx("regsvr32", arguments, "open", 0, WAIT_WITHOUT_UI)
+end
+
+-- Unregistering the earlier filter removes its class wherever it was
+-- installed from. An installation that stops before its end registers that
+-- module again, so that the earlier installation keeps working.
+local function registeredFilter()
+    return regQueryString(HKEY_CLASSES_ROOT, FILTER_MODULE_KEY, "")
+end
+
+local function restoreFilter(module)
+    if module and fileExists(module) then
+        regsvr32("/s \"" .. module .. "\"")
+    end
 end
 
 -- The parts of a dotted version as numbers; nil when a part is not a number.
@@ -122,6 +137,22 @@ local function removeOldVersionData()
     end
 end
 
+local function installFiles()
+    for _, operation in ipairs(operations) do
+        local kind, name = operation[1], operation[2]
+        local done
+        if kind == EXTRACT then
+            done = extract(name)
+        else
+            done = createFolder(name)
+        end
+        if not done then
+            return false
+        end
+    end
+    return true
+end
+
 local function install()
     notifyMessage("{code=1}")
     notifyMessage("{code=3,range=" .. range .. "}")
@@ -135,18 +166,11 @@ local function install()
         return false
     end
     progress("注册Vidora.ax...")
+    local earlierFilter = registeredFilter()
     regsvr32("/s /u " .. filterPath)
-    for _, operation in ipairs(operations) do
-        local kind, name = operation[1], operation[2]
-        local done
-        if kind == EXTRACT then
-            done = extract(name)
-        else
-            done = createFolder(name)
-        end
-        if not done then
-            return false
-        end
+    if not installFiles() then
+        restoreFilter(earlierFilter)
+        return false
     end
     progress("注册Vidora.ax...")
     regsvr32("/s " .. filterPath)
