@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace BenchSupport {
@@ -21,6 +22,13 @@ inline double nowMs()
     LARGE_INTEGER t;
     QueryPerformanceCounter(&t);
     return double(t.QuadPart) / frequency;
+}
+
+// Build-time paths come as Z:/... under Wine; some callers want backslashes.
+inline std::wstring withBackslashes(std::wstring path)
+{
+    std::replace(path.begin(), path.end(), L'/', L'\\');
+    return path;
 }
 
 inline double median(std::vector<double> values)

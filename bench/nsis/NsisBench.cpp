@@ -23,12 +23,6 @@ namespace {
 
 constexpr DWORD kRunTimeoutMs = 600000;
 
-std::wstring withBackslashes(std::wstring path)
-{
-    std::replace(path.begin(), path.end(), L'/', L'\\');
-    return path;
-}
-
 std::vector<std::wstring> installedEntries()
 {
     std::vector<std::wstring> names;
@@ -87,7 +81,7 @@ bool sameFiles(const std::wstring& a, const std::wstring& b)
 
 int main()
 {
-    const std::wstring nsisDir = withBackslashes(NSIS_DIR) + L"\\";
+    const std::wstring nsisDir = BenchSupport::withBackslashes(NSIS_DIR) + L"\\";
     const std::vector<uint8_t> archiveData = TestSupport::readFileBytes(BENCH_ARCHIVE).value_or(std::vector<uint8_t>{});
     const PackedArchive archive = PackedArchive::open(archiveData.data(), archiveData.size());
     const size_t ours = archiveBytesOf(archive, installedEntries());
@@ -109,14 +103,14 @@ int main()
         allOk &= ms >= 0;
         return ms;
     };
-    const std::wstring archivePath = withBackslashes(BENCH_ARCHIVE);
+    const std::wstring archivePath = BenchSupport::withBackslashes(BENCH_ARCHIVE);
     // A quoted argument may not end with one backslash, which would escape the quote.
     const std::wstring oursArguments = L"\"" + archivePath + L"\" \"" + oursTarget.path() + L"\\\"";
     auto nsisArguments = [](const ScratchFolder& target) {
         return L"/S /D=" + target.path().substr(0, target.path().size() - 1);
     };
     const std::vector<double> t = BenchSupport::rotate(3, {
-        [&] { return install(withBackslashes(INSTALL_HOST), oursArguments, oursTarget.path()); },
+        [&] { return install(BenchSupport::withBackslashes(INSTALL_HOST), oursArguments, oursTarget.path()); },
         [&] { return install(nsisDir + L"nsis_plain.exe", nsisArguments(plainTarget), plainTarget.path()); },
         [&] { return install(nsisDir + L"nsis_solid.exe", nsisArguments(solidTarget), solidTarget.path()); },
     });

@@ -21,12 +21,6 @@ namespace {
 constexpr double kPaintTimeoutMs = 60000;
 constexpr int kSampleStep = 3;
 
-std::wstring withBackslashes(std::wstring path)
-{
-    std::replace(path.begin(), path.end(), L'/', L'\\');
-    return path;
-}
-
 struct WindowSearch {
     DWORD processId;
     std::vector<HWND> found;
@@ -120,8 +114,8 @@ double timeToFirstPaint(const std::wstring& program)
 
 int main()
 {
-    const std::wstring helpers = withBackslashes(HELPERS_DIR) + L"\\";
-    const std::wstring programs[] = {helpers + L"bare_window.exe", withBackslashes(SETUP_EXE),
+    const std::wstring helpers = BenchSupport::withBackslashes(HELPERS_DIR) + L"\\";
+    const std::wstring programs[] = {helpers + L"bare_window.exe", BenchSupport::withBackslashes(SETUP_EXE),
                                      helpers + L"VidoraSetupLarge.exe"};
     bool allOk = true;
     std::vector<std::function<double()>> sides;
