@@ -11,6 +11,7 @@
 
 #include "ChildProcess.h"
 #include "MessagePump.h"
+#include "PackedArchive.h"
 #include "RunableService.h"
 #include "SharedProcessList.h"
 #include "TestSupport.h"
@@ -335,6 +336,50 @@ TEST_F(FaultTest, AnUpdateKilledAtAnyPointLeavesEveryFileWholeOldOrWholeNew)
     for (const auto& [name, state] : statesIn(target.path()))
         EXPECT_EQ(nameOf(state), std::string("new")) << toUtf8(name);
     unregisterFilterOf(target.path());
+}
+
+// An update from a damaged payload over an installation of the other
+// version: the entry that cannot be unpacked is a file that cannot be
+// written (retry, then cancel), the earlier file stays whole, the install
+// is never reported finished.
+TEST_F(FaultTest, ADamagedPayloadEntryFailsItsFileAndKeepsTheEarlierOne)
+{
+    const std::vector<uint8_t> intact = TestSupport::readFileBytes(OLD_ARCHIVE).value_or(std::vector<uint8_t>());
+    const PackedArchive index = PackedArchive::open(intact.data(), intact.size());
+    const PackedArchive::Entry* filter = index.find(L"Vidora.ax");
+    ASSERT_TRUE(filter && filter->unpackedLength) << "the filter is packed compressed";
+    struct Damage {
+        const char* what;
+        std::vector<uint8_t> archive;
+        const wchar_t* failingFile;
+    };
+    std::vector<uint8_t> badStream = intact;
+    badStream[filter->dataOffset + 5] = 0xFF; // a range coder's first byte is always 0
+    const Damage damages[] = {
+        {"filter's stream damaged", badStream, L"Vidora.ax"},
+        {"archive cut short", std::vector<uint8_t>(intact.begin(), intact.begin() + intact.size() / 2), L"unins000.exe"},
+    };
+    ScratchFolder archives(L"vidora damaged payloads");
+    for (const Damage& d : damages) {
+        const std::wstring path = archives.path() + L"damaged.lz";
+        ASSERT_TRUE(TestSupport::writeFileBytes(path, d.archive.data(), d.archive.size()));
+        m_files.add(L"damaged.lz", path);
+        ScratchFolder::removeTree(target());
+        CreateDirectoryW(target().c_str(), nullptr);
+        newVersion().copyTo(target());
+        int questions = 0;
+
+        install(L"damaged.lz", target(), [&](const WorkerMessage& message) {
+            return message.code == 5 && ++questions == 2 ? kCancel : kRetry;
+        });
+
+        const std::vector<WorkerMessage> failed = m_window->withCode(5);
+        ASSERT_EQ(failed.size(), 2u) << d.what;
+        EXPECT_EQ(failed[0].file, toUtf8(target(d.failingFile))) << d.what;
+        EXPECT_FALSE(finished()) << d.what;
+        EXPECT_EQ(nameOf(stateOf(target(), d.failingFile)), std::string("new")) << d.what << ": the earlier file";
+        expectEveryFileWholeOldOrNew(target(), d.what);
+    }
 }
 
 // The writer is killed while its file is half written, and again once it
