@@ -1,0 +1,178 @@
+// The uninstaller as a user meets it: started through its entry in the
+// system's program list, worked by real mouse clicks, and the prefix compared
+// afterwards with its state before the product was installed.
+
+#include "UninstallFixture.h"
+
+#include "PreparedInstallation.h"
+#include "SharedListWriter.h"
+#include "Utf8Text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string describe(const std::vector<std::wstring>& changes)
+{
+    std::string text;
+    for (const std::wstring& change : changes)
+        text += utf8Text(change) + "\n";
+    return text;
+}
+
+bool exists(const std::wstring& path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The uninstaller's copy in the temp folder is left to the next boot.
+bool copyLeftToTheNextBoot(const std::wstring& temp)
+{
+    for (const std::wstring& entry : PendingBootOperations::entries()) {
+        if (entry.starts_with(L"\\??\\" + temp + L"NorvikVidora-unins"))
+            return true;
+    }
+    return false;
+}
+
+bool holdsNoFile(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW found;
+    UniqueFindHandle find(FindFirstFileW((folder + L"*").c_str(), &found));
+    if (!find)
+        return true;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            return false;
+    } while (FindNextFileW(find.get(), &found));
+    return true;
+}
+
+using Uninstaller = UninstallFixture;
+
+TEST_F(Uninstaller, RemovesWhatTheInstallerPutThereAndKeepsTheUsersData)
+{
+    ASSERT_TRUE(startUninstaller());
+    shoot(L"uninstall-1-confirm");
+    ASSERT_TRUE(confirmRemoval());
+    ASSERT_TRUE(waitForPage(4));
+    EXPECT_FALSE(restartOffered());
+    shoot(L"uninstall-4-finish");
+    finishAndExit();
+
+    const std::vector<std::wstring> unexpected = changesSinceBeforeInstall(isUserData);
+    EXPECT_TRUE(unexpected.empty()) << describe(unexpected);
+    EXPECT_TRUE(exists(PreparedInstallation::userDataFile()));
+    EXPECT_FALSE(exists(temp().path() + L"vidora_restart"));
+    EXPECT_TRUE(copyLeftToTheNextBoot(temp().path()));
+}
+
+TEST_F(Uninstaller, WithTheBoxTickedRemovesTheUsersDataToo)
+{
+    ASSERT_TRUE(startUninstaller());
+    ASSERT_TRUE(window().click(UninstallLayout::userData));
+    ASSERT_TRUE(confirmRemoval());
+    ASSERT_TRUE(waitForPage(4));
+    finishAndExit();
+
+    const std::vector<std::wstring> unexpected = changesSinceBeforeInstall([](const std::wstring&) { return false; });
+    EXPECT_TRUE(unexpected.empty()) << describe(unexpected);
+}
+
+TEST_F(Uninstaller, CancellingOrClosingChangesNothing)
+{
+    const struct {
+        const char* name;
+        POINT button;
+    } ways[] = {{"cancel", UninstallLayout::cancel}, {"close", {619, 25}}};
+    const PrefixSnapshot installed = PrefixSnapshot::take();
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        ASSERT_TRUE(startUninstaller());
+        ASSERT_TRUE(window().click(way.button));
+        EXPECT_EQ(uninstaller().waitForExit(), 0u);
+        const std::vector<std::wstring> changes = PrefixSnapshot::take().changesSince(installed);
+        EXPECT_TRUE(changes.empty()) << describe(changes);
+        EXPECT_TRUE(holdsNoFile(temp().path()));
+    }
+}
+
+// The product runs, and its helper programs are in the shared running list:
+// the uninstaller asks before ending each, as the installer does.
+TEST_F(Uninstaller, WithTheProductRunningAsksToEndItFirst)
+{
+    auto product = GuiProgram::start(installFolder() + L"VidoraUI.exe");
+    ASSERT_TRUE(product);
+    ASSERT_TRUE(product->waitForWindow(L"VidoraMainWindow"));
+    SharedListWriter runningList;
+    ASSERT_TRUE(runningList.ready());
+    runningList.write(L"C:\\NorvikHelpers\\vidora_helper.exe;");
+
+    ASSERT_TRUE(startUninstaller());
+    ASSERT_TRUE(confirmRemoval([&] {
+        const auto box = ForeignDialog::waitFor(uninstaller().handle(), 30000);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->caption(), L"提示");
+        EXPECT_EQ(box->text(), L"Vidora正在运行中，是否停止Vidora？");
+        ASSERT_TRUE(ForeignBox::answer(*box, IDOK));
+    }));
+    EXPECT_TRUE(product->waitForExit(10000));
+
+    const auto helpers = ForeignDialog::waitFor(remover(), 30000);
+    ASSERT_TRUE(helpers);
+    EXPECT_EQ(helpers->caption(), L"提示");
+    EXPECT_EQ(helpers->text(), L"立即结束以下程序来继续卸载过程吗?\r\nC:\\NorvikHelpers\\vidora_helper.exe\r\n");
+    shoot(L"uninstall-3-progress");
+    ASSERT_TRUE(ForeignBox::answer(*helpers, IDOK));
+    ASSERT_TRUE(waitForPage(4));
+    finishAndExit();
+
+    const std::vector<std::wstring> unexpected = changesSinceBeforeInstall(isUserData);
+    EXPECT_TRUE(unexpected.empty()) << describe(unexpected);
+}
+
+// A payload file that another program holds open cannot go now: it goes at
+// the next boot, with the folders that hold it, and the finish page offers
+// the restart.
+TEST_F(Uninstaller, LeavesAFileInUseToTheNextBootAndOffersTheRestart)
+{
+    const std::wstring held = installFolder() + L"Resource\\style_pro.rpk";
+    UniqueHandle holder(CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder);
+
+    ASSERT_TRUE(startUninstaller());
+    ASSERT_TRUE(confirmRemoval());
+    ASSERT_TRUE(waitForPage(4));
+    EXPECT_TRUE(restartOffered());
+    shoot(L"uninstall-4-finish-restart");
+    EXPECT_TRUE(exists(temp().path() + L"vidora_restart"));
+    finishAndExit();
+
+    const std::wstring resource = installFolder() + L"Resource";
+    const std::wstring folder = installFolder().substr(0, installFolder().size() - 1);
+    EXPECT_TRUE(PendingBootOperations::deletes(held));
+    EXPECT_TRUE(PendingBootOperations::deletes(resource));
+    EXPECT_TRUE(PendingBootOperations::deletes(folder));
+    const std::vector<std::wstring> unexpected = changesSinceBeforeInstall([&](const std::wstring& change) {
+        return isUserData(change) || change == L"+ folder " + folder || change == L"+ folder " + resource
+            || change.starts_with(L"+ file " + held + L" (");
+    });
+    EXPECT_TRUE(unexpected.empty()) << describe(unexpected);
+    holder.reset();
+}
+
+// The whole road: the real installer puts the product there, the program
+// list entry's command line takes it away again.
+TEST_F(RealInstallation, UninstallingLeavesThePrefixAsItWasBeforeTheInstallation)
+{
+    ASSERT_TRUE(startUninstaller());
+    ASSERT_TRUE(confirmRemoval());
+    ASSERT_TRUE(waitForPage(4));
+    EXPECT_FALSE(restartOffered());
+    finishAndExit();
+
+    const std::vector<std::wstring> unexpected = changesSinceBeforeInstall(isUserData);
+    EXPECT_TRUE(unexpected.empty()) << describe(unexpected);
+}
+
+} // namespace
