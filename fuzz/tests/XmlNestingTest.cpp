@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -62,5 +65,19 @@ INSTANTIATE_TEST_SUITE_P(Documents, XmlNesting,
         Case{"an equals sign in an element name starts no value", repeat("<a=\"x>", 257) + repeat("</a>", 257), false},
         Case{"quotes in element names at the limit", repeat("<a\">", 256) + repeat("</a>", 256), true},
         Case{"a declaration is no element", "<?xml version=\"1.0\"?>" + nested(256), true}));
+
+// The check must never refuse the product's own files.
+TEST(ProductMarkup, ParsesWithinTheNestingLimit)
+{
+    int files = 0;
+    for (const char* folder : {"frame", "style"})
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VIDORA_RESOURCES) / folder)) {
+            std::ifstream file(entry.path(), std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            EXPECT_TRUE(parses(text)) << entry.path();
+            ++files;
+        }
+    EXPECT_GT(files, 2);
+}
 
 } // namespace
