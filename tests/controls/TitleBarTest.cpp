@@ -53,10 +53,12 @@ TEST_F(TitleBarTest, DraggingTheTitleBarMovesTheWindowAndItsShadow)
             RealInput::leftDown();
             sawMoveLoop = TestSupport::pumpUntil([&] { return inMoveLoop(uiThread); });
             // Each step waits for the loop to have moved the window: a release
-            // queued behind a move it has not read yet ends the loop short.
+            // queued behind a move it has not read yet ends the loop short, and
+            // the loop now and then misses the first move after it starts, so
+            // the hand rests there, nudging, until the window follows.
             for (POINT offset : offsets)
-                if (RealInput::moveTo({grip.x + offset.x, grip.y + offset.y}) &&
-                    TestSupport::pumpUntil([&] { return windowIsAt(window->hwnd(), before, offset); }))
+                if (RealInput::restUntil({grip.x + offset.x, grip.y + offset.y},
+                                         [&] { return windowIsAt(window->hwnd(), before, offset); }))
                     ++stepsDone;
             RealInput::leftUp();
         }
