@@ -282,8 +282,9 @@ uint64_t newVersionBytes()
 // The update runs in a process of its own, killed once a random share of
 // the new version is on disk, again and again over an earlier installation.
 // A kill in the instant between creating a temporary file and marking it,
-// or between keeping it and moving it, leaves that file; it never holds a
-// product file's name. A last update over the killed one completes.
+// or between keeping it and moving it, leaves that file, empty or whole; it
+// never holds a product file's name. A last update over the killed one
+// completes.
 TEST_F(FaultTest, AnUpdateKilledAtAnyPointLeavesEveryFileWholeOldOrWholeNew)
 {
     constexpr int kRuns = 16;
@@ -320,9 +321,11 @@ TEST_F(FaultTest, AnUpdateKilledAtAnyPointLeavesEveryFileWholeOldOrWholeNew)
         killedMidUpdate += count[FileState::Old] > 0 && count[FileState::New] > 0;
         for (const std::wstring& name : strangersIn(target.path())) {
             EXPECT_TRUE(isTemporary(name)) << label << ": " << toUtf8(name);
-            WIN32_FILE_ATTRIBUTE_DATA data{};
-            GetFileAttributesExW((target.path() + name).c_str(), GetFileExInfoStandard, &data);
-            std::printf("%s: %s left with %lu bytes\n", label.c_str(), toUtf8(name).c_str(), data.nFileSizeLow);
+            const std::vector<uint8_t> left = TestSupport::readFileBytes(target.path() + name).value_or(std::vector<uint8_t>());
+            const bool whole = std::any_of(newVersion().files().begin(), newVersion().files().end(),
+                                           [&](const auto& file) { return file.second == left; });
+            EXPECT_TRUE(left.empty() || whole) << label << ": " << toUtf8(name) << " holds " << left.size() << " bytes";
+            std::printf("%s: %s left with %zu bytes\n", label.c_str(), toUtf8(name).c_str(), left.size());
             ++leftTemporary;
         }
         unregisterFilterOf(target.path());
