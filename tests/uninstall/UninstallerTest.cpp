@@ -5,6 +5,7 @@
 #include "UninstallFixture.h"
 
 #include "PreparedInstallation.h"
+#include "RestartMarker.h"
 #include "SharedListWriter.h"
 #include "Utf8Text.h"
 
@@ -49,6 +50,33 @@ bool holdsNoFile(const std::wstring& folder)
 }
 
 using Uninstaller = UninstallFixture;
+
+// The uninstaller started from the install folder shows `notice` and ends
+// without a window, the installation untouched.
+void expectRefusal(const std::wstring& folder, const std::wstring& notice)
+{
+    const auto program = GuiProgram::start(folder + L"unins000.exe");
+    ASSERT_TRUE(program);
+    const auto box = ForeignDialog::waitFor(program->handle(), 30000);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->caption(), L"提示");
+    EXPECT_EQ(box->text(), notice);
+    ASSERT_TRUE(ForeignBox::answer(*box, IDOK));
+    EXPECT_EQ(program->waitForExit(), 0u);
+    EXPECT_TRUE(exists(folder + L"unins000.exe"));
+    EXPECT_TRUE(exists(folder + L"VidoraUI.exe"));
+}
+
+TEST_F(Uninstaller, RefusesToRunBesideAnInstallerOrBeforeAPendingRestart)
+{
+    {
+        const UniqueHandle installer(CreateMutexW(nullptr, TRUE, L"Global\\NORVIKINSTALLER"));
+        ASSERT_TRUE(installer);
+        expectRefusal(installFolder(), L"检测到Norvik安装或卸载程序正在运行，请结束后重试。");
+    }
+    writeRestartMarker();
+    expectRefusal(installFolder(), L"检测到Norvik安装或卸载操作尚未完成，需要重启电脑。");
+}
 
 TEST_F(Uninstaller, RemovesWhatTheInstallerPutThereAndKeepsTheUsersData)
 {
