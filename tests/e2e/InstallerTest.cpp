@@ -23,6 +23,9 @@ TEST_F(Installer, QuickInstallOnACleanPrefixInstallsAndRegistersEverything)
     ASSERT_TRUE(startInstaller());
     EXPECT_EQ(window().title(), L"Vidora安装程序");
     EXPECT_TRUE(closeButtonShown());
+    const auto first = WindowShot::capture(window().hwnd());
+    ASSERT_TRUE(first);
+    EXPECT_GT(first->distinctColours(Layout::customInstallArea), 3u) << "no custom install button";
     shoot(L"page1-licence");
 
     ASSERT_TRUE(window().click(Layout::quickInstall));

@@ -4,7 +4,9 @@
 #include "TestSupport.h"
 #include "UniqueHandle.h"
 
+#include <algorithm>
 #include <atomic>
+#include <vector>
 
 namespace {
 
@@ -76,8 +78,28 @@ bool XdoInput::click(POINT screen)
     return run("mousemove " + point(screen) + " click 1");
 }
 
+namespace {
+
+bool typeAsUnicodeKeys(const std::wstring& text)
+{
+    std::vector<INPUT> inputs;
+    for (wchar_t c : text)
+        for (DWORD up : {DWORD(0), DWORD(KEYEVENTF_KEYUP)}) {
+            INPUT input{};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wScan = c;
+            input.ki.dwFlags = KEYEVENTF_UNICODE | up;
+            inputs.push_back(input);
+        }
+    return SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
+}
+
+} // namespace
+
 bool XdoInput::type(const std::wstring& text)
 {
+    if (std::any_of(text.begin(), text.end(), [](wchar_t c) { return c >= 0x80; }))
+        return typeAsUnicodeKeys(text);
     // Through a file, so that no character of the text meets the shell.
     const MarkerPath file = freshMarker("txt");
     const std::string bytes = utf8(text);

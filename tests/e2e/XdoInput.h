@@ -15,7 +15,10 @@ public:
     static bool moveTo(POINT screen);
     // Moves there, then presses and releases the left button.
     static bool click(POINT screen);
-    // Types `text` character by character (any Unicode text).
+    // Types `text` character by character. Text outside ASCII goes through
+    // SendInput as Unicode keystrokes instead: xdotool types such characters
+    // by remapping a spare key for each, and Wine now and then reads the key
+    // after the mapping changed again, which drops the character.
     static bool type(const std::wstring& text);
     // Presses one key or chord by X key name: "Return", "BackSpace", "ctrl+a".
     static bool key(const std::string& keys);
