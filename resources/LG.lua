@@ -23,8 +23,13 @@ local EXTRACT = 1
 local range = #operations + 3
 local firstKeptVersion = "4.0.0.87"
 local WAIT_WITHOUT_UI = 64 + 1024 -- SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI
--- Where regsvr32 records the module of the product's video filter.
-local FILTER_MODULE_KEY = "CLSID\\{8035075E-1767-47F0-83AD-DCA17E4686E4}\\InprocServer32"
+-- Where regsvr32 records the module of the product's video filter, read from
+-- the machine-wide classes: the merged classes view also holds per-user
+-- entries, which any user can point at a library of their choice.
+local FILTER_MODULE_KEY = "Software\\Classes\\CLSID\\{8035075E-1767-47F0-83AD-DCA17E4686E4}\\InprocServer32"
+-- By its full path: the current folder is the install folder, where a file of
+-- that name must not stand in while setup is elevated.
+local REGSVR32 = (getSystemFolder() or "") .. "\\regsvr32.exe"
 
 local installPath = config.installPath
 local dataFolder = getAppDataFolder() .. "\\Vidora\\"
@@ -51,14 +56,14 @@ local function fail(text)
 end
 
 local function regsvr32(arguments)
-    shellExecuteEx("regsvr32", arguments, "open", 0, WAIT_WITHOUT_UI)
+    shellExecuteEx(REGSVR32, arguments, "open", 0, WAIT_WITHOUT_UI)
 end
 
 -- Unregistering the earlier filter removes its class wherever it was
 -- installed from. An installation that stops before its end registers that
 -- module again, so that the earlier installation keeps working.
 local function registeredFilter()
-    return regQueryString(HKEY_CLASSES_ROOT, FILTER_MODULE_KEY, "")
+    return regQueryString(HKEY_LOCAL_MACHINE, FILTER_MODULE_KEY, "")
 end
 
 local function restoreFilter(module)

@@ -91,8 +91,9 @@ TEST_F(ResourceTest, StylesAndImagesThatCannotBeReadDrawNothing)
 }
 
 // The real installer with a main layout that is not well-formed: the setup
-// script's failure is shown under "错误", the installer ends normally after
-// it and has started no install.
+// script says under "错误" that the installer is damaged (no script error
+// reaches the user), the installer ends normally after it and has started no
+// install.
 TEST(BrokenInstaller, AMainLayoutThatIsNotWellFormedEndsTheInstallerWithAnError)
 {
     ChildProcess setup;
@@ -102,7 +103,7 @@ TEST(BrokenInstaller, AMainLayoutThatIsNotWellFormedEndsTheInstallerWithAnError)
     const std::optional<ForeignDialog> box = ForeignDialog::waitFor(process.get(), 60000);
     ASSERT_TRUE(box) << "exit code " << setup.waitForExit(0).value_or(STILL_ACTIVE);
     EXPECT_EQ(box->caption(), L"错误");
-    std::printf("the installer says: %s\n", toUtf8(box->text()).c_str());
+    EXPECT_EQ(box->text(), L"安装程序已损坏，无法显示安装界面，请重新下载安装程序。");
     EXPECT_TRUE(box->press(IDOK));
     EXPECT_EQ(setup.waitForExit(60000), std::optional<DWORD>(0));
 }
