@@ -346,7 +346,8 @@ local workerHandlers = {
 }
 
 local function onWorkerMessage(text)
-    local chunk = load("return " .. text)
+    -- An empty environment: a message can only be data, never a call.
+    local chunk = load("return " .. text, "=worker message", "t", {})
     local ok, message = false, nil
     if chunk then
         ok, message = pcall(chunk)
