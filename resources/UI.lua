@@ -285,6 +285,11 @@ local EXPLORER = windowsFolder .. "\\explorer.exe"
 -- The window and its controls.
 
 local window = createWindow("mainframe.xml")
+if not window then
+    -- A damaged installer: say so plainly rather than fail at the first use.
+    showMessageBox("安装程序已损坏，无法显示安装界面，请重新下载安装程序。", "错误", MB_OK + MB_ICONEXCLAMATION)
+    return
+end
 window:setIcon(2)
 window:setTitle("Vidora安装程序")
 window:centerScreen()
@@ -460,8 +465,14 @@ local function chosenFolder()
         showError("安装路径不能为空")
         return nil
     end
+    -- Pasted text and setText pass no key filter: check what the filter keeps out.
+    if text:find("[?\"'<>|]") then
+        showError("安装路径不能包含下列字符：\n\n? \" ' < > |")
+        return nil
+    end
     local pieces = split(text, ":")
-    if #pieces ~= 2 then
+    local _, colons = text:gsub(":", "")
+    if #pieces ~= 2 or colons ~= 1 then
         showError("你必须输入带驱动器卷标的完整路径，例如：\n\nC:\\Program Files\\")
         return nil
     end
@@ -532,7 +543,8 @@ local messageHandlers = {
 }
 
 local function onWorkerMessage(text)
-    local loaded = load("return " .. text)
+    -- An empty environment: a message can only be data, never a call.
+    local loaded = load("return " .. text, "=worker message", "t", {})
     local ok, message = false, nil
     if loaded then
         ok, message = pcall(loaded)

@@ -2,6 +2,7 @@
 
 #include "MessagePump.h"
 #include "TestSupport.h"
+#include "TextClipboard.h"
 
 #include <algorithm>
 
@@ -137,6 +138,14 @@ void InstallerFixture::typeFolder(const std::wstring& text) const
     if (!text.empty()) {
         ASSERT_TRUE(XdoInput::type(text));
     }
+}
+
+void InstallerFixture::pasteFolder(const std::wstring& text) const
+{
+    ASSERT_TRUE(TextClipboard::copy(nullptr, text));
+    ASSERT_TRUE(window().click(Layout::folderBox));
+    ASSERT_TRUE(XdoInput::key("ctrl+a"));
+    ASSERT_TRUE(XdoInput::key("ctrl+v"));
 }
 
 void InstallerFixture::finishAndExit() const

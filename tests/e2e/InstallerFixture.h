@@ -64,6 +64,8 @@ protected:
     void answerBox(const std::wstring& caption, const std::wstring& text, int button) const;
     // Replaces the folder box's text by typing.
     void typeFolder(const std::wstring& text) const;
+    // Replaces the folder box's text by pasting it from the clipboard with Ctrl+V.
+    void pasteFolder(const std::wstring& text) const;
     // From the finish page: "完成", then the installer ends with 0.
     void finishAndExit() const;
     std::optional<DWORD> waitForInstallerExit() const;
