@@ -52,10 +52,21 @@ bool deleteClassKeys()
     return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
 }
 
+// A test that wants to see setup at the step of this registration holds it
+// here while the event stays unsignalled; a test that went away lets go
+// after 30 seconds.
+void waitWhileRegistrationIsHeld()
+{
+    const UniqueHandle hold(OpenEventW(SYNCHRONIZE, FALSE, kHoldRegistrationEvent));
+    if (hold)
+        WaitForSingleObject(hold.get(), 30000);
+}
+
 } // namespace
 
 STDAPI DllRegisterServer()
 {
+    waitWhileRegistrationIsHeld();
     const std::wstring path = modulePath(thisModule());
     if (!path.empty() && writeClassKeys(path))
         return S_OK;

@@ -9,3 +9,7 @@ struct ComClass {
 };
 
 extern const ComClass kServedClass;
+
+// While an event of this name exists unsignalled, DllRegisterServer waits
+// for it (tests see setup at the registration step that way).
+inline constexpr wchar_t kHoldRegistrationEvent[] = L"VidoraHoldRegistration";

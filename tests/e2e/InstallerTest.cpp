@@ -1,6 +1,7 @@
 #include "InstallationCheck.h"
 #include "InstallerFixture.h"
 
+#include "ComServer.h"
 #include "HeldFile.h"
 #include "MessagePump.h"
 #include "TestSupport.h"
@@ -72,6 +73,7 @@ namespace {
 
 const std::wstring kDriveRoot = L"不能安装到盘符根路径";
 const std::wstring kFullPath = L"你必须输入带驱动器卷标的完整路径，例如：\n\nC:\\Program Files\\";
+const std::wstring kForbiddenCharacters = L"安装路径不能包含下列字符：\n\n? \" ' < > |";
 
 struct RunningProgram {
     std::wstring path;
@@ -238,6 +240,21 @@ TEST_F(Installer, FolderBoxChecksWhatIsTypedAndInstallsIntoAFolderWithSpacesBrac
         answerBox(L"错误", c.message, IDOK);
     }
 
+    // Pasted text passes the key filter: starting the install refuses it.
+    const Case pasted[] = {
+        {L"C:\\Vidora?", kForbiddenCharacters},
+        {L"C:\\Vi\"dora", kForbiddenCharacters},
+        {L"C:\\Vidora<1>|x", kForbiddenCharacters},
+        {L"C::\\Vidora", kFullPath},
+        {L"C:\\Vidora:x", kFullPath},
+    };
+    for (const Case& c : pasted) {
+        SCOPED_TRACE(testing::PrintToString(c.typed));
+        pasteFolder(c.typed);
+        ASSERT_TRUE(window().click(Layout::startInstall));
+        answerBox(L"错误", c.message, IDOK);
+    }
+
     // The second ":" and ? " ' < > | never reach the box.
     typeFolder(L"C:\\Vidora 测试 [1] (x):?\"'<>|");
     ASSERT_TRUE(window().click(Layout::defaultPlayer));
@@ -293,8 +310,21 @@ TEST_F(Installer, HeldPayloadFileIsRetriedOnceReleased)
     EXPECT_GT(percentLabelDifference(*shot, L"37%"), 2.0);
     shoot(L"page3-progress");
 
+    // The filter's registration, the last step, waits while the test holds it.
+    const UniqueHandle registrationHeld(CreateEventW(nullptr, TRUE, FALSE, kHoldRegistrationEvent));
+    ASSERT_TRUE(registrationHeld);
     holder->release();
     ASSERT_TRUE(ForeignBox::answer(*box, IDRETRY));
+    // The label keeps the width of its first text, "00% ": in the test prefix's
+    // proportional stand-in for the monospaced 新宋体 the "%" of "100%" is cut.
+    EXPECT_TRUE(TestSupport::pumpUntil([&] {
+        const auto last = WindowShot::capture(window().hwnd());
+        return last && percentLabelDifference(*last, L"100") < 2.0;
+    })) << "the percentage label does not reach 100%";
+    EXPECT_EQ(visiblePage(), 3);
+    EXPECT_FALSE(closeButtonShown()) << "the close button shows during progress";
+    shoot(L"page3-progress-end");
+    SetEvent(registrationHeld.get());
     ASSERT_TRUE(waitForPage(4));
     finishAndExit();
     InstallationCheck::expectInstalled(folder);
