@@ -7,6 +7,7 @@
 #include "Style.h"
 #include "StyleKeys.h"
 #include "TextClipboard.h"
+#include "TextPainter.h"
 #include "WindowImpl.h"
 
 #include <algorithm>
@@ -378,7 +379,7 @@ void Edit::onAttached(Control*, Event*)
     m_horizontalPadding = padding.cx;
     m_verticalPadding = padding.cy;
     m_editable = intAttrOr(kTextEditable, 1) != 0;
-    m_textColour = COLORREF(intAttrOr(kColor, int32_t(kTextColour)));
+    m_textColour = TextPainter::toColorRef(intAttrOr(kColor, kTextColour));
     std::wstring_view fontName = L"Default";
     findTextAttr(StyleKeys::font, fontName);
     makeFont(fontName);

@@ -24,7 +24,8 @@ class Edit : public Control {
 public:
     static constexpr int kDefaultPadding = 5;
     static constexpr COLORREF kSelectionColour = 0xFF9933;
-    static constexpr COLORREF kTextColour = 0x666666;
+    // 0x00RRGGBB, as the "color" attribute holds it.
+    static constexpr int32_t kTextColour = 0x666666;
     static constexpr COLORREF kSelectedTextColour = 0xFFFFFF;
 
     // One wrapped line. `last` includes the line break's characters and is
@@ -133,7 +134,7 @@ private:
     int m_height = 0;
     UniqueGdiObject m_font;
     UniqueGdiObject m_selectionBrush;
-    COLORREF m_textColour = kTextColour;
+    COLORREF m_textColour = RGB(0x66, 0x66, 0x66);
     // Declared after the font, so it goes first and the font is never
     // deleted while selected.
     UniqueMemoryDc m_measureDc;

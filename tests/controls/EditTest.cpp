@@ -431,7 +431,7 @@ protected:
 TEST_F(EditMarkupTest, ElementBuildsAnEditThatTakesItsAttributesWhenAttached)
 {
     const std::string layout =
-        "<Grid initSize=\"240,120\"><Edit id=\"7\" text=\"abc\" textpadding=\"40,3\" multiline=\"1\" "
+        "<Grid initSize=\"240,120\"><Edit id=\"7\" text=\"abc\" textpadding=\"40,3\" multiline=\"1\" color=\"#0000ff\" "
         "width=\"200\" height=\"100\" horizontalAlign=\"left\" verticalAlign=\"top\"/></Grid>";
     std::unique_ptr<Control> root = MarkupSystem::instance()->layoutLoader().build(
         reinterpret_cast<const uint8_t*>(layout.data()), layout.size(), L"edit.xml");
@@ -447,6 +447,23 @@ TEST_F(EditMarkupTest, ElementBuildsAnEditThatTakesItsAttributesWhenAttached)
     // Inside the left padding of 40, where the default padding would be past the text.
     RealInput::click({kWindowAt.x + 30, kWindowAt.y + 4});
     ASSERT_TRUE(TestSupport::pumpUntil([&] { return edit->caretIndex() == 0; }));
+
+    // "#0000ff" is blue, as designers mean it.
+    OffscreenSurface surface;
+    ASSERT_TRUE(surface.ensure(240, 120));
+    const RECT whole{0, 0, 240, 120};
+    FillRect(surface.dc(), &whole, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    edit->paint(surface.dc(), edit->rect(), whole);
+    GdiFlush();
+    int blue = 0, red = 0;
+    for (int i = 0; i < surface.width() * surface.height(); ++i) {
+        const uint32_t pixel = surface.pixels()[i];
+        const int r = int((pixel >> 16) & 0xFF), b = int(pixel & 0xFF);
+        blue += b > r + 64;
+        red += r > b + 64;
+    }
+    EXPECT_GT(blue, 10);
+    EXPECT_EQ(red, 0);
 }
 
 } // namespace
