@@ -6,6 +6,7 @@
 
 #include "WindowFixture.h"
 
+#include "OffscreenSurface.h"
 #include "WebBrowser.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,46 @@ TEST_F(WebBrowserTest, ClosingItsWindowTakesTheBrowserDown)
         return delivered;
     }));
     DestroyWindow(survivor);
+}
+
+// A thread without COM cannot create the browser object, as a machine
+// without a usable one cannot: the control stays empty, draws nothing and
+// leaves the tree and the window cleanly.
+class WebBrowserWithoutBrowserObject : public WindowFixture {};
+
+TEST_F(WebBrowserWithoutBrowserObject, StaysEmptyDrawsNothingAndGoesCleanly)
+{
+    APTTYPE type{};
+    APTTYPEQUALIFIER qualifier{};
+    ASSERT_EQ(CoGetApartmentType(&type, &qualifier), CO_E_NOTINITIALIZED) << "COM is set up on the test thread";
+    auto tree = makeRoot(400, 300);
+    Grid* root = tree.get();
+    WebBrowser* browser = &place<WebBrowser>(*root, kArea);
+    WindowImpl* host = open(std::make_unique<WindowImpl>(), std::move(tree), {100, 100});
+    ASSERT_TRUE(host);
+    EXPECT_EQ(browser->browserWindow(), nullptr);
+    EXPECT_FALSE(browser->inPlaceActive());
+    EXPECT_EQ(GetWindow(host->hwnd(), GW_CHILD), nullptr);
+    EXPECT_EQ(browser->referenceCount(), 0);
+
+    OffscreenSurface surface;
+    ASSERT_TRUE(surface.ensure(400, 300));
+    const RECT whole{0, 0, 400, 300};
+    FillRect(surface.dc(), &whole, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    browser->paint(surface.dc(), browser->rect(), whole);
+    GdiFlush();
+    int drawn = 0;
+    for (int i = 0; i < surface.width() * surface.height(); ++i)
+        drawn += (surface.pixels()[i] & 0xFFFFFF) != 0xFFFFFF;
+    EXPECT_EQ(drawn, 0);
+
+    // Layout places nothing; leaving the tree and closing the window are quiet.
+    host->updateLayout();
+    EXPECT_TRUE(TestSupport::pumpUntil([&] { return IsWindowVisible(host->hwnd()); }));
+    std::unique_ptr<Control> removed = root->removeChild(*browser);
+    EXPECT_EQ(static_cast<WebBrowser*>(removed.get())->referenceCount(), 0);
+    removed.reset();
+    DestroyWindow(host->hwnd());
 }
 
 TEST_F(WebBrowserTest, ContainerAnswersForItsInterfacesAndNoOthers)
