@@ -70,6 +70,7 @@ using UniqueLocalMemory = UniqueResource<SimpleTraits<HLOCAL, &LocalFree>>;
 using UniqueGdiObject = UniqueResource<SimpleTraits<HGDIOBJ, &DeleteObject>>;
 using UniqueMemoryDc = UniqueResource<SimpleTraits<HDC, &DeleteDC>>;
 using UniqueWindow = UniqueResource<SimpleTraits<HWND, &DestroyWindow>>;
+using UniqueIcon = UniqueResource<SimpleTraits<HICON, &DestroyIcon>>;
 
 // A window class registered without an instance handle.
 struct WindowClassTraits {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 
 using namespace TestSupport;
@@ -90,6 +92,31 @@ TEST(SetupExecutable, CarriesItsFiveResources)
     }
     // Id 112 is not used by the installer.
     EXPECT_FALSE(FindResourceW(exe.get(), MAKEINTRESOURCEW(112), L"_NorvikResc"));
+}
+
+// A 32-bit Windows GUI program, with the icon group the setup script sets.
+TEST(SetupExecutable, IsA32BitGuiProgramWithIconGroupTwo)
+{
+    const std::vector<uint8_t> image = readFileBytes(SETUP_EXE).value_or(std::vector<uint8_t>{});
+    ASSERT_GT(image.size(), sizeof(IMAGE_DOS_HEADER));
+    IMAGE_DOS_HEADER dos;
+    std::memcpy(&dos, image.data(), sizeof dos);
+    ASSERT_EQ(dos.e_magic, IMAGE_DOS_SIGNATURE);
+    ASSERT_LE(size_t(dos.e_lfanew) + sizeof(IMAGE_NT_HEADERS32), image.size());
+    IMAGE_NT_HEADERS32 nt;
+    std::memcpy(&nt, image.data() + dos.e_lfanew, sizeof nt);
+    EXPECT_EQ(nt.Signature, DWORD(IMAGE_NT_SIGNATURE));
+    EXPECT_EQ(nt.FileHeader.Machine, IMAGE_FILE_MACHINE_I386);
+    EXPECT_EQ(nt.OptionalHeader.Magic, IMAGE_NT_OPTIONAL_HDR32_MAGIC);
+    EXPECT_EQ(nt.OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
+
+    UniqueModule exe(LoadLibraryExW(SETUP_EXE, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+    ASSERT_TRUE(exe);
+    EXPECT_TRUE(FindResourceW(exe.get(), MAKEINTRESOURCEW(2), RT_GROUP_ICON));
+    for (int size : {16, 32, 48}) {
+        const UniqueIcon icon(static_cast<HICON>(LoadImageW(exe.get(), MAKEINTRESOURCEW(2), IMAGE_ICON, size, size, 0)));
+        EXPECT_TRUE(icon) << size;
+    }
 }
 
 TEST(SetupExecutable, ResourcesAreSimplifiedChinese)
