@@ -1,8 +1,8 @@
 // Throughput of a whole install-worker run of LG.lua over the large payload
 // (startWork, extractFile to disk, every message over the bus to a window
-// stand-in) against decoding the same entries with liblzma into memory; and
-// the private memory one more such run adds at its peak, against the
-// archive's size plus its largest entry.
+// stand-in) against decoding the same entries with liblzma into memory
+// (copying the stored ones); and the private memory one more such run adds
+// at its peak, against the archive's size plus its largest entry.
 
 #include "BenchSupport.h"
 #include "FilterRegistration.h"
@@ -20,6 +20,7 @@
 #include "WorkerScriptHost.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,11 @@ const wchar_t* const kInstalledEntries[] = {
 
 // Questions are cancelled, so a damaged payload ends the run instead of
 // retrying for ever.
+size_t contentLength(const PackedArchive::Entry& entry)
+{
+    return entry.unpackedLength ? entry.unpackedLength : entry.storedLength;
+}
+
 int answer(const WorkerMessage& message)
 {
     return message.code == 5 || message.code == 10 || message.code == 6 ? 2 : 1;
@@ -58,13 +64,13 @@ int main()
     std::vector<const PackedArchive::Entry*> entries;
     for (const wchar_t* name : kInstalledEntries) {
         const PackedArchive::Entry* entry = archive.find(name);
-        if (!entry || !entry->unpackedLength) {
-            std::fprintf(stderr, "worker_bench: %s is missing or stored\n", toUtf8(name).c_str());
+        if (!entry) {
+            std::fprintf(stderr, "worker_bench: %s is missing\n", toUtf8(name).c_str());
             return 1;
         }
         entries.push_back(entry);
-        unpackedTotal += entry->unpackedLength;
-        largest = std::max<size_t>(largest, entry->unpackedLength);
+        unpackedTotal += contentLength(*entry);
+        largest = std::max<size_t>(largest, contentLength(*entry));
     }
 
     if (!NvService::RunableService::start() || !UiSystem::initUi()) {
@@ -83,9 +89,13 @@ int main()
     };
     std::vector<uint8_t> scratch(largest);
     auto decodeRaw = [&] {
-        for (const PackedArchive::Entry* entry : entries)
-            allOk &= RawLzma::decode(archive.buffer() + entry->dataOffset, entry->storedLength, scratch.data(),
-                                           entry->unpackedLength);
+        for (const PackedArchive::Entry* entry : entries) {
+            const uint8_t* block = archive.buffer() + entry->dataOffset;
+            if (entry->unpackedLength)
+                allOk &= RawLzma::decode(block, entry->storedLength, scratch.data(), entry->unpackedLength);
+            else
+                std::memcpy(scratch.data(), block, entry->storedLength);
+        }
     };
     const BenchSupport::Pair t = BenchSupport::alternate(3, install, decodeRaw);
     const size_t before = PeakPrivateBytes::current();

@@ -27,6 +27,10 @@ expect_text "list shows stored entry" "$WORK/out.txt" "$(printf 'dir with space/
 expect_text "list shows compressed entry" "$WORK/out.txt" "$(printf '\t20480')"
 check "extract" 0 "$LZPACK" extract "$WORK/a.lz" "$WORK/back"
 check "round trip" 0 diff -r "$WORK/src" "$WORK/back"
+check "pack without options" 0 "$LZPACK" pack "$WORK/plain.lz" "$WORK/src"
+check "list without options" 0 "$LZPACK" list "$WORK/plain.lz"
+expect_text "random data is stored" "$WORK/out.txt" "$(printf 'dir with space/b.bin\t3072\t0')"
+expect_text "text is compressed" "$WORK/out.txt" "$(printf '\t20480')"
 
 check "no command" 2 "$LZPACK"
 check "unknown command" 2 "$LZPACK" frobnicate

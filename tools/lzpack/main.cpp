@@ -33,7 +33,8 @@ const char kUsage[] =
     "      their DIR with \"/\" separators. A name found in a later DIR is written\n"
     "      again after the earlier one, and readers take the later record.\n"
     "      --store GLOB     store matching entries as they are (repeatable;\n"
-    "                       '*' stores everything)\n"
+    "                       '*' stores everything); an entry that LZMA\n"
+    "                       does not make smaller is stored too\n"
     "      --preset N[e]    LZMA preset 0..9, 'e' for extreme (default 6)\n"
     "      --dict SIZE      LZMA dictionary size in bytes, K or M suffix\n"
     "                       (default: the preset's, never more than an entry needs)\n"
@@ -204,8 +205,12 @@ void compressJobs(std::vector<PackJob>& jobs, const LzmaSettings& settings, unsi
                 continue;
             }
             job.block = ArchiveWriter::compressBlock(*bytes, settings);
-            job.unpackedLength = uint32_t(bytes->size());
             job.failed = job.block.empty();
+            // Data that LZMA cannot shrink is stored: smaller, and read without decoding.
+            if (job.block.size() >= bytes->size())
+                job.block = std::move(*bytes);
+            else
+                job.unpackedLength = uint32_t(bytes->size());
         }
     };
     std::vector<std::thread> pool;
