@@ -90,7 +90,7 @@ inline std::vector<double> rotate(int rounds, const std::vector<std::function<do
 inline void printRatio(const char* name, double value, const char* unit, double a, const char* aName, double b,
                        const char* bName)
 {
-    std::printf("ratio %s %.3f %s=%.3f%s %s=%.3f%s\n", name, value, aName, a, unit, bName, b, unit);
+    std::printf("ratio %s %.2f %s=%.3f%s %s=%.3f%s\n", name, value, aName, a, unit, bName, b, unit);
     std::fflush(stdout);
 }
 
