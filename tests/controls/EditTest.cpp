@@ -9,6 +9,7 @@
 #include "MarkupSystem.h"
 #include "OffscreenSurface.h"
 #include "TextClipboard.h"
+#include "WhiteSurface.h"
 
 #include <cstdint>
 #include <functional>
@@ -370,11 +371,7 @@ TEST_F(EditTest, PaintDrawsOnlyWholeLinesAndMarksSelectedEmptyLinesAtTheLeftEdge
     ASSERT_EQ(edit->anchorIndex(), 0);
 
     OffscreenSurface surface;
-    ASSERT_TRUE(surface.ensure(260, 120));
-    const RECT whole{0, 0, 260, 120};
-    FillRect(surface.dc(), &whole, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    edit->paint(surface.dc(), edit->rect(), whole);
-    GdiFlush();
+    ASSERT_TRUE(paintOnWhite(surface, *edit, 260, 120));
 
     const int left = 20 + kPadding;
     const int top = 10 + kPadding;
@@ -450,11 +447,7 @@ TEST_F(EditMarkupTest, ElementBuildsAnEditThatTakesItsAttributesWhenAttached)
 
     // "#0000ff" is blue, as designers mean it.
     OffscreenSurface surface;
-    ASSERT_TRUE(surface.ensure(240, 120));
-    const RECT whole{0, 0, 240, 120};
-    FillRect(surface.dc(), &whole, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    edit->paint(surface.dc(), edit->rect(), whole);
-    GdiFlush();
+    ASSERT_TRUE(paintOnWhite(surface, *edit, 240, 120));
     int blue = 0, red = 0;
     for (int i = 0; i < surface.width() * surface.height(); ++i) {
         const uint32_t pixel = surface.pixels()[i];

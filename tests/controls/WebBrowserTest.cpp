@@ -6,8 +6,8 @@
 
 #include "WindowFixture.h"
 
-#include "OffscreenSurface.h"
 #include "WebBrowser.h"
+#include "WhiteSurface.h"
 
 #include <gtest/gtest.h>
 
@@ -146,11 +146,7 @@ TEST_F(WebBrowserWithoutBrowserObject, StaysEmptyDrawsNothingAndGoesCleanly)
     EXPECT_EQ(browser->referenceCount(), 0);
 
     OffscreenSurface surface;
-    ASSERT_TRUE(surface.ensure(400, 300));
-    const RECT whole{0, 0, 400, 300};
-    FillRect(surface.dc(), &whole, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    browser->paint(surface.dc(), browser->rect(), whole);
-    GdiFlush();
+    ASSERT_TRUE(paintOnWhite(surface, *browser, 400, 300));
     int drawn = 0;
     for (int i = 0; i < surface.width() * surface.height(); ++i)
         drawn += (surface.pixels()[i] & 0xFFFFFF) != 0xFFFFFF;

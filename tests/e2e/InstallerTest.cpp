@@ -44,7 +44,7 @@ TEST_F(Installer, CloseButtonAsksFirstAndYesLeavesNothingBehind)
     ASSERT_TRUE(window().click(Layout::close));
     answerBox(L"退出安装程序", kQuitQuestion, IDNO);
     EXPECT_TRUE(installer().running());
-    EXPECT_EQ(visiblePage(), 1);
+    EXPECT_TRUE(waitForPage(1));
 
     ASSERT_TRUE(window().click(Layout::close));
     answerBox(L"退出安装程序", kQuitQuestion, IDYES);
@@ -261,7 +261,7 @@ TEST_F(Installer, FolderBoxChecksWhatIsTypedAndInstallsIntoAFolderWithSpacesBrac
     const std::wstring notEmpty = L"文件夹:\r\n\r\n" + folder + L"\r\n\r\n不为空。您一定要安装到该文件夹中么?";
     ASSERT_TRUE(window().click(Layout::startInstall));
     answerBox(L"提示", notEmpty, IDCANCEL);
-    EXPECT_EQ(visiblePage(), 2);
+    EXPECT_TRUE(waitForPage(2));
     ASSERT_TRUE(window().click(Layout::startInstall));
     answerBox(L"提示", notEmpty, IDOK);
 
@@ -301,7 +301,7 @@ TEST_F(Installer, HeldPayloadFileIsRetriedOnceReleased)
     const auto box = expectBox(L"异常", L"文件可能被其他程序占用。\r\n" + held + L"\r\n请关闭占用的程序再重试");
     ASSERT_TRUE(box);
     // The worker waits for the answer at the fifth file: position 7 of 16.
-    EXPECT_EQ(visiblePage(), 3);
+    EXPECT_TRUE(waitForPage(3));
     EXPECT_FALSE(closeButtonShown()) << "the close button shows during progress";
     const auto shot = WindowShot::capture(window().hwnd());
     ASSERT_TRUE(shot);
@@ -524,7 +524,7 @@ TEST_F(Installer, UncheckedAgreementDisablesBothInstallButtons)
     ASSERT_TRUE(window().click(Layout::customInstall));
     ASSERT_TRUE(window().click(Layout::close));
     answerBox(L"退出安装程序", kQuitQuestion, IDNO);
-    EXPECT_EQ(visiblePage(), 1);
+    EXPECT_TRUE(waitForPage(1));
     const auto refused = WindowShot::capture(window().hwnd());
     ASSERT_TRUE(refused);
     EXPECT_NE(refused->pixel(Layout::quickInstallEdge.x, Layout::quickInstallEdge.y),

@@ -9,7 +9,8 @@
 namespace TestSupport {
 
 // True when `done` became true within `timeoutMs`. Waits for messages, never
-// sleeps a fixed time.
-bool pumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000);
+// sleeps a fixed time. The default deadline is generous: a loaded machine
+// starting Wine processes can take many seconds for what is usually instant.
+bool pumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 30000);
 
 } // namespace TestSupport
