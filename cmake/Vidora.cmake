@@ -3,6 +3,9 @@ function(vidora_target target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
   target_compile_definitions(${target} PRIVATE UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601)
   target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++ $<$<CONFIG:Release>:-s>)
+  # Sections aligned in the file as in memory: Wine then maps an image instead
+  # of reading it whole, which matters for the setup's large resource section.
+  target_link_options(${target} PRIVATE -Wl,--file-alignment,4096)
 endfunction()
 
 # Packs folders into a packed archive with the host's lzpack.
