@@ -33,6 +33,19 @@ void cleanPrefix()
     ASSERT_TRUE(ProductTraces::removeAll(InstallerFixture::testFolders()));
 }
 
+// A check box's mark is mostly the accent blue when checked, mostly white
+// (with a blue border) when not.
+bool markLooksChecked(const WindowShot& shot, POINT at)
+{
+    int blue = 0;
+    for (int y = at.y - 8; y < at.y + 8; ++y)
+        for (int x = at.x - 8; x < at.x + 8; ++x) {
+            const uint32_t p = shot.pixel(x, y);
+            blue += int(p & 0xFF) > int(p >> 16) + 40;
+        }
+    return blue > 150;
+}
+
 } // namespace
 
 std::vector<std::wstring> InstallerFixture::testFolders()
@@ -138,6 +151,18 @@ void InstallerFixture::typeFolder(const std::wstring& text) const
     if (!text.empty()) {
         ASSERT_TRUE(XdoInput::type(text));
     }
+}
+
+bool InstallerFixture::setCheckBox(POINT at, bool checked) const
+{
+    const auto shows = [&] {
+        const auto shot = WindowShot::capture(m_window->hwnd());
+        return shot && markLooksChecked(*shot, at) == checked;
+    };
+    for (int attempt = 0; attempt < 3 && !shows(); ++attempt)
+        if (!window().click(at) || TestSupport::pumpUntil(shows, 5000))
+            break;
+    return shows();
 }
 
 void InstallerFixture::pasteFolder(const std::wstring& text) const

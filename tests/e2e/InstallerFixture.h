@@ -62,6 +62,9 @@ protected:
     std::optional<ForeignDialog> expectBox(const std::wstring& caption, const std::wstring& text) const;
     // Answers the next box, which must have that caption and text.
     void answerBox(const std::wstring& caption, const std::wstring& text, int button) const;
+    // Clicks the check box whose mark is at `at` until its mark shows it
+    // `checked`: a click can come before the window takes input again.
+    bool setCheckBox(POINT at, bool checked) const;
     // Replaces the folder box's text by typing.
     void typeFolder(const std::wstring& text) const;
     // Replaces the folder box's text by pasting it from the clipboard with Ctrl+V.

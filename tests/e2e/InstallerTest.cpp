@@ -257,7 +257,7 @@ TEST_F(Installer, FolderBoxChecksWhatIsTypedAndInstallsIntoAFolderWithSpacesBrac
 
     // The second ":" and ? " ' < > | never reach the box.
     typeFolder(L"C:\\Vidora 测试 [1] (x):?\"'<>|");
-    ASSERT_TRUE(window().click(Layout::defaultPlayer));
+    ASSERT_TRUE(setCheckBox(Layout::defaultPlayer, true));
     const std::wstring notEmpty = L"文件夹:\r\n\r\n" + folder + L"\r\n\r\n不为空。您一定要安装到该文件夹中么?";
     ASSERT_TRUE(window().click(Layout::startInstall));
     answerBox(L"提示", notEmpty, IDCANCEL);
@@ -266,7 +266,7 @@ TEST_F(Installer, FolderBoxChecksWhatIsTypedAndInstallsIntoAFolderWithSpacesBrac
     answerBox(L"提示", notEmpty, IDOK);
 
     ASSERT_TRUE(waitForPage(4));
-    ASSERT_TRUE(window().click(Layout::launchAtLogon));
+    ASSERT_TRUE(setCheckBox(Layout::launchAtLogon, true));
     shoot(L"page4-finish-checked");
     finishAndExit();
     InstallationCheck::expectInstalled(folder, true, true);
