@@ -5,7 +5,6 @@
 #include "EnumWords.h"
 #include "EventId.h"
 #include "LiveControls.h"
-#include "SavedDcState.h"
 
 #include <algorithm>
 
@@ -23,20 +22,6 @@ void forEachItem(const Panel& tabs, Visit visit)
     for (Control* child = tabs.firstChild(); child; child = child->next())
         if (TabItem* item = asItem(child))
             visit(*item);
-}
-
-void paintClipped(Control& control, HDC hdc, const RECT& parentRect, const RECT& clip)
-{
-    if (!control.hasFlag(ControlFlag::Visible) || control.hasFlag(ControlFlag::Collapsed))
-        return;
-    RECT device = control.rect();
-    OffsetRect(&device, parentRect.left, parentRect.top);
-    RECT visible;
-    if (!IntersectRect(&visible, &device, &clip))
-        return;
-    SavedDcState saved(hdc);
-    IntersectClipRect(hdc, visible.left, visible.top, visible.right, visible.bottom);
-    control.paint(hdc, device, visible);
 }
 
 // Spins on the high-resolution counter: a sleep would overshoot a 10 ms frame
@@ -214,9 +199,9 @@ void TabControl::paint(HDC hdc, const RECT& rect, const RECT& clip)
     RECT strip = m_stripRect;
     OffsetRect(&strip, rect.left, rect.top);
     Control::paint(hdc, strip, clip);
-    forEachItem(*this, [&](TabItem& item) { paintClipped(item, hdc, rect, clip); });
+    forEachItem(*this, [&](TabItem& item) { Panel::paintChild(item, hdc, rect, clip); });
     if (m_selected && m_selected->content())
-        paintClipped(*m_selected->content(), hdc, rect, clip);
+        Panel::paintChild(*m_selected->content(), hdc, rect, clip);
 }
 
 Control* TabControl::hitTest(int x, int y)

@@ -18,20 +18,24 @@ Panel::~Panel()
 void Panel::paint(HDC hdc, const RECT& rect, const RECT& clip)
 {
     Control::paint(hdc, rect, clip);
-    for (Control* child = m_firstChild; child; child = child->next()) {
-        if (!child->hasFlag(ControlFlag::Visible) || child->hasFlag(ControlFlag::Collapsed))
-            continue;
-        RECT device = child->rect();
-        OffsetRect(&device, rect.left, rect.top);
-        RECT visible;
-        if (!IntersectRect(&visible, &device, &clip))
-            continue;
-        // The clip already set on the context contains `visible`, so
-        // intersecting with it selects exactly `visible`.
-        SavedDcState saved(hdc);
-        IntersectClipRect(hdc, visible.left, visible.top, visible.right, visible.bottom);
-        child->paint(hdc, device, visible);
-    }
+    for (Control* child = m_firstChild; child; child = child->next())
+        paintChild(*child, hdc, rect, clip);
+}
+
+void Panel::paintChild(Control& child, HDC hdc, const RECT& parentRect, const RECT& clip)
+{
+    if (!child.hasFlag(ControlFlag::Visible) || child.hasFlag(ControlFlag::Collapsed))
+        return;
+    RECT device = child.rect();
+    OffsetRect(&device, parentRect.left, parentRect.top);
+    RECT visible;
+    if (!IntersectRect(&visible, &device, &clip))
+        return;
+    // The clip already set on the context contains `visible`, so
+    // intersecting with it selects exactly `visible`.
+    SavedDcState saved(hdc);
+    IntersectClipRect(hdc, visible.left, visible.top, visible.right, visible.bottom);
+    child.paint(hdc, device, visible);
 }
 
 Control* Panel::hitTest(int x, int y)

@@ -14,6 +14,9 @@ public:
     ~Panel() override;
 
     void paint(HDC hdc, const RECT& rect, const RECT& clip) override;
+    // Paints `child`, placed in a parent drawn at `parentRect`, clipped to
+    // `clip`; nothing when it is hidden, collapsed or outside the clip.
+    static void paintChild(Control& child, HDC hdc, const RECT& parentRect, const RECT& clip);
     Control* hitTest(int x, int y) override;
     std::wstring_view className() const override;
 
