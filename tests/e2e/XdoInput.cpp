@@ -2,7 +2,6 @@
 
 #include "MessagePump.h"
 #include "TestSupport.h"
-#include "UniqueHandle.h"
 
 #include <algorithm>
 #include <atomic>
@@ -52,14 +51,8 @@ bool XdoInput::run(const std::string& arguments)
     // whole, so that a half-written file is never read.
     const std::string script =
         "xdotool " + arguments + "; echo $? > '" + done.unix + ".tmp' && mv '" + done.unix + ".tmp' '" + done.unix + "'";
-    std::wstring commandLine = L"/bin/sh -c \"" + TestSupport::utf8ToWide(script) + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    if (!CreateProcessW(L"Z:\\bin\\sh", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+    if (!TestSupport::startHostProgram(L"Z:\\bin\\sh", L"/bin/sh -c \"" + TestSupport::utf8ToWide(script) + L"\""))
         return false;
-    // Wine hands out no usable process handle for a Unix program.
-    const UniqueHandle process(info.hProcess), thread(info.hThread);
     std::optional<std::vector<uint8_t>> status;
     TestSupport::pumpUntil([&] { return (status = TestSupport::readFileBytes(done.windows)).has_value(); }, kXdoTimeoutMs);
     DeleteFileW(done.windows.c_str());

@@ -1,5 +1,6 @@
 #include "DirectoryLink.h"
 
+#include "TestSupport.h"
 #include "UniqueHandle.h"
 
 #include <winioctl.h>
@@ -7,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -66,18 +68,13 @@ bool isLink(const std::wstring& path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-// Runs a program of the host system (Wine starts it without a handle to
-// wait on) and waits until `done` holds, at most ten seconds.
+// Runs a program of the host system and waits until `done` holds, at most
+// ten seconds.
 template <typename Done>
 bool runHostProgram(const wchar_t* program, std::wstring command, Done done)
 {
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION started{};
-    if (!CreateProcessW(program, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
+    if (!TestSupport::startHostProgram(program, std::move(command)))
         return false;
-    UniqueHandle process(started.hProcess);
-    UniqueHandle thread(started.hThread);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!done() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -31,4 +31,17 @@ std::wstring utf8ToWide(const std::string& text)
     return out;
 }
 
+bool startHostProgram(const wchar_t* program, std::wstring commandLine)
+{
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(program, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
+        return false;
+    // Wine fills none of `started` for a Unix program: what the fields hold is
+    // whatever was on its stack, and closing them would close handles of this
+    // process that happen to have those numbers.
+    return true;
+}
+
 } // namespace TestSupport
