@@ -7,7 +7,6 @@
 #include "Style.h"
 #include "StyleKeys.h"
 #include "TextClipboard.h"
-#include "TextPainter.h"
 #include "WindowImpl.h"
 
 #include <algorithm>

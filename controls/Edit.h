@@ -10,6 +10,7 @@
 
 #include "Control.h"
 #include "EditText.h"
+#include "TextPainter.h"
 #include "UniqueHandle.h"
 
 #include <windows.h>
@@ -134,7 +135,7 @@ private:
     int m_height = 0;
     UniqueGdiObject m_font;
     UniqueGdiObject m_selectionBrush;
-    COLORREF m_textColour = RGB(0x66, 0x66, 0x66);
+    COLORREF m_textColour = TextPainter::toColorRef(kTextColour);
     // Declared after the font, so it goes first and the font is never
     // deleted while selected.
     UniqueMemoryDc m_measureDc;

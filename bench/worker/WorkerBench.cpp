@@ -35,13 +35,14 @@ const wchar_t* const kInstalledEntries[] = {
     L"Resource/splash/default", L"Resource/style_pro.rpk", L"vddumper.dll",
 };
 
-// Questions are cancelled, so a damaged payload ends the run instead of
-// retrying for ever.
+// A stored entry has no unpacked length: its content is the stored bytes.
 size_t contentLength(const PackedArchive::Entry& entry)
 {
     return entry.unpackedLength ? entry.unpackedLength : entry.storedLength;
 }
 
+// Questions are cancelled, so a damaged payload ends the run instead of
+// retrying for ever.
 int answer(const WorkerMessage& message)
 {
     return message.code == 5 || message.code == 10 || message.code == 6 ? 2 : 1;
