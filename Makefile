@@ -27,7 +27,8 @@ host:
 	@cmake -S tools -B $(HOST) -DCMAKE_BUILD_TYPE=Release -DVIDORA_BIN_DIR=$(OUT)/bin >/dev/null
 	@cmake --build $(HOST) -j $(JOBS)
 
-target:
+# The target tree packs its archives with lzpack from the host tree.
+target: host
 	@cmake -S . -B $(WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release --no-warn-unused-cli \
 	  -DVIDORA_BUILD_DIR=$(OUT) >/dev/null
 	@cmake --build $(WIN) -j $(JOBS)
