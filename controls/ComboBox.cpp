@@ -6,11 +6,11 @@
 
 #include "DefaultStyles.h"
 #include "EventId.h"
+#include "IControlWindow.h"
 #include "LiveControls.h"
 #include "StackPanel.h"
 #include "Style.h"
 #include "StyleKeys.h"
-#include "WindowImpl.h"
 
 #include <algorithm>
 #include <string>
@@ -71,12 +71,11 @@ void ComboBox::onLButtonDown(Control*, Event* event)
 
 void ComboBox::open()
 {
-    auto* host = dynamic_cast<WindowImpl*>(window());
+    IControlWindow* host = window();
     RECT area;
     if (!m_popup || m_popup->isOpen() || !host || !windowRect(area))
         return;
-    POINT topLeft{area.left, area.top};
-    ClientToScreen(host->hwnd(), &topLeft);
+    const POINT topLeft = host->clientToScreen({area.left, area.top});
     const int width = area.right - area.left;
     const int height = area.bottom - area.top;
     // Six rows at most, in the frame; without items the frame alone.
@@ -87,7 +86,7 @@ void ComboBox::open()
 
     std::wstring_view current;
     findTextAttr(StyleKeys::text, current);
-    const HWND owner = host->hwnd();
+    const HWND owner = host->nativeWindow();
     const uint64_t serial = this->serial();
     ComboHelperWnd* popup = m_popup;
     setFlag(ControlFlag::Checked, true);

@@ -2,12 +2,11 @@
 
 #include "DefaultStyles.h"
 #include "EventId.h"
+#include "IControlWindow.h"
 #include "ResourceRegistry.h"
 #include "SavedDcState.h"
 #include "Style.h"
 #include "StyleKeys.h"
-#include "TextClipboard.h"
-#include "WindowImpl.h"
 
 #include <algorithm>
 #include <climits>
@@ -60,11 +59,6 @@ Edit::~Edit() = default;
 std::wstring_view Edit::className() const
 {
     return L"Edit";
-}
-
-WindowImpl* Edit::hostWindow() const
-{
-    return dynamic_cast<WindowImpl*>(window());
 }
 
 // A font of its own, made like the skin's font `name` (or, without a skin,
@@ -329,7 +323,7 @@ void Edit::keepCaretVisible()
     else if (caretLine >= m_firstVisibleLine + visible)
         scrollTo(caretLine - visible + 1);
     clampScroll();
-    WindowImpl* host = hostWindow();
+    IControlWindow* host = window();
     RECT area;
     if (host && hasFlag(ControlFlag::Focused) && windowRect(area))
         host->showCaret(area.left + caretX(m_caret),
@@ -341,7 +335,7 @@ void Edit::showOrHideCaret()
     const int caretLine = lineNumberOf(m_caret);
     if (caretLine >= m_firstVisibleLine && caretLine < m_firstVisibleLine + visibleLines())
         keepCaretVisible();
-    else if (WindowImpl* host = hostWindow())
+    else if (IControlWindow* host = window())
         host->hideCaret();
 }
 
@@ -395,7 +389,7 @@ void Edit::onAttached(Control*, Event*)
 
 void Edit::onGotFocus(Control*, Event*)
 {
-    if (WindowImpl* host = hostWindow())
+    if (IControlWindow* host = window())
         host->setCaretSize(1, m_lineHeight);
     keepCaretVisible();
 }
@@ -403,7 +397,7 @@ void Edit::onGotFocus(Control*, Event*)
 void Edit::onLostFocus(Control*, Event*)
 {
     // Hiding the caret also cancels an input method's composition.
-    if (WindowImpl* host = hostWindow())
+    if (IControlWindow* host = window())
         host->hideCaret();
 }
 
@@ -585,8 +579,8 @@ void Edit::copySelection() const
 {
     if (!hasSelection())
         return;
-    WindowImpl* host = hostWindow();
-    TextClipboard::copy(host ? host->hwnd() : nullptr, m_text.slice(selectionStart(), selectionEnd()));
+    if (IControlWindow* host = window())
+        host->copyToClipboard(m_text.slice(selectionStart(), selectionEnd()));
 }
 
 void Edit::cutSelection()
@@ -603,10 +597,11 @@ void Edit::cutSelection()
 
 void Edit::paste()
 {
-    WindowImpl* host = hostWindow();
+    IControlWindow* host = window();
+    if (!host)
+        return;
     const int selected = selectionEnd() - selectionStart();
-    std::optional<std::wstring> pasted =
-        TextClipboard::read(host ? host->hwnd() : nullptr, size_t(INT_MAX - length() + selected));
+    std::optional<std::wstring> pasted = host->clipboardText(size_t(INT_MAX - length() + selected));
     if (pasted)
         replaceSelection(*pasted);
 }

@@ -19,7 +19,6 @@
 #include <string_view>
 #include <vector>
 
-class WindowImpl;
 
 class Edit : public Control {
 public:
@@ -77,7 +76,6 @@ private:
     void onLostFocus(Control* sender, Event* event);
     void onQueryCursor(Control* sender, Event* event);
 
-    WindowImpl* hostWindow() const;
     void makeFont(std::wstring_view name);
     bool attached() const { return m_attached; }
 

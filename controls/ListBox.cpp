@@ -6,8 +6,8 @@
 #include "AttrKeys.h"
 #include "EventId.h"
 #include "Grid.h"
+#include "IControlWindow.h"
 #include "StackPanel.h"
-#include "WindowImpl.h"
 
 ListBox::ListBox()
 {
@@ -147,7 +147,7 @@ Control* ListBox::itemUnderCursor() const
 
 void ListBox::onLButtonDown(Control*, Event*)
 {
-    if (auto* host = dynamic_cast<WindowImpl*>(window()))
+    if (IControlWindow* host = window())
         host->setFocus(this);
     if (Control* item = itemUnderCursor())
         setSelected(item);
@@ -156,15 +156,14 @@ void ListBox::onLButtonDown(Control*, Event*)
 void ListBox::onMouseWheel(Control*, Event* event)
 {
     ScrollBar* bar = verticalBar();
-    auto* host = dynamic_cast<WindowImpl*>(window());
+    IControlWindow* host = window();
     if (!bar || !host)
         return;
     event->result = 1;
-    const HWND target = host->hwnd();
-    const POINT cursor = host->cursorClientPos();
+    // Hover states follow the content that moves under the cursor. Asked
+    // for first: the scroll's handlers may delete the list.
+    host->refreshHover();
     bar->EnsurePosition(bar->position() - itemHeight() * (GET_WHEEL_DELTA_WPARAM(event->wParam) / 60));
-    // Hover states follow the content that moved under the cursor.
-    PostMessageW(target, WM_MOUSEMOVE, 0, MAKELPARAM(cursor.x, cursor.y));
 }
 
 void ListBox::onKeyDown(Control*, Event* event)

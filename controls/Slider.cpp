@@ -3,12 +3,12 @@
 #include "AttrKeys.h"
 #include "EnumWords.h"
 #include "EventId.h"
+#include "IControlWindow.h"
 #include "IStylePainter.h"
 #include "MarkupSystem.h"
 #include "Style.h"
 #include "StyleKeys.h"
 #include "UiSystem.h"
-#include "WindowImpl.h"
 
 #include <algorithm>
 
@@ -140,13 +140,11 @@ void Slider::onMouseWheel(Control*, Event* event)
 {
     if (!hasFlag(ControlFlag::WheelInput))
         return;
-    auto* host = dynamic_cast<WindowImpl*>(window());
+    IControlWindow* host = window();
     if (!host)
         return;
-    // Taken first: a ValueChange handler may delete the slider.
-    const HWND target = host->hwnd();
-    const POINT cursor = host->cursorClientPos();
+    // Brings the thumb's hover state up to date where it will lie. Asked for
+    // first: a ValueChange handler may delete the slider.
+    host->refreshHover();
     setValue(m_value + GET_WHEEL_DELTA_WPARAM(event->wParam) / kWheelStep);
-    // Brings the thumb's hover state up to date where it now lies.
-    PostMessageW(target, WM_MOUSEMOVE, 0, MAKELPARAM(cursor.x, cursor.y));
 }

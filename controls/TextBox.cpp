@@ -1,12 +1,11 @@
 #include "TextBox.h"
 
 #include "EventId.h"
+#include "IControlWindow.h"
 #include "LiveControls.h"
 #include "ResourceRegistry.h"
 #include "SavedDcState.h"
 #include "StyleKeys.h"
-#include "TextClipboard.h"
-#include "WindowImpl.h"
 
 #include <algorithm>
 #include <cstring>
@@ -91,11 +90,6 @@ void TextBox::setText(std::wstring_view text)
         invalidate(false);
 }
 
-WindowImpl* TextBox::hostWindow() const
-{
-    return dynamic_cast<WindowImpl*>(window());
-}
-
 int TextBox::charWidth(wchar_t ch) const
 {
     SIZE size{};
@@ -133,7 +127,7 @@ void TextBox::keepCaretVisible(int width)
     else if (x < m_scrollOffset)
         m_scrollOffset = x;
     invalidate(false);
-    WindowImpl* host = hostWindow();
+    IControlWindow* host = window();
     RECT area;
     if (host && hasFlag(ControlFlag::Focused) && windowRect(area))
         host->showCaret(area.left + m_horizontalPadding + x - m_scrollOffset, area.top + m_verticalPadding);
@@ -196,14 +190,14 @@ void TextBox::onAttached(Control*, Event*)
 
 void TextBox::onGotFocus(Control*, Event*)
 {
-    if (WindowImpl* host = hostWindow())
+    if (IControlWindow* host = window())
         host->setCaretSize(1, std::max(m_lineHeight, int(rect().bottom - rect().top) - 2 * m_verticalPadding));
     keepCaretVisible();
 }
 
 void TextBox::onLostFocus(Control*, Event*)
 {
-    if (WindowImpl* host = hostWindow())
+    if (IControlWindow* host = window())
         host->hideCaret();
     m_anchor = m_caret;
     invalidate(false);
@@ -318,9 +312,8 @@ void TextBox::copySelection() const
 {
     if (!hasSelection())
         return;
-    WindowImpl* host = hostWindow();
-    TextClipboard::copy(host ? host->hwnd() : nullptr,
-                        text().substr(selectionStart(), selectionEnd() - selectionStart()));
+    if (IControlWindow* host = window())
+        host->copyToClipboard(text().substr(selectionStart(), selectionEnd() - selectionStart()));
 }
 
 bool TextBox::cutSelection()
@@ -337,10 +330,11 @@ bool TextBox::cutSelection()
 
 bool TextBox::paste()
 {
-    WindowImpl* host = hostWindow();
+    IControlWindow* host = window();
+    if (!host)
+        return true;
     const int selected = selectionEnd() - selectionStart();
-    std::optional<std::wstring> pasted =
-        TextClipboard::read(host ? host->hwnd() : nullptr, size_t(kCapacity - m_length + selected));
+    std::optional<std::wstring> pasted = host->clipboardText(size_t(kCapacity - m_length + selected));
     if (!pasted)
         return true;
     if (hasSelection() && !deleteSelection())

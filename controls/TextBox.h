@@ -18,7 +18,6 @@
 #include <cstdint>
 #include <string_view>
 
-class WindowImpl;
 
 class TextBox : public Control {
 public:
@@ -59,7 +58,6 @@ private:
     void onKeyPress(Control* sender, Event* event);
     void onKeyDown(Control* sender, Event* event);
 
-    WindowImpl* hostWindow() const;
     bool hasSelection() const { return m_anchor != m_caret; }
     int selectionStart() const { return m_anchor < m_caret ? m_anchor : m_caret; }
     int selectionEnd() const { return m_anchor < m_caret ? m_caret : m_anchor; }

@@ -1,7 +1,7 @@
 #include "TitleBar.h"
 
 #include "EventId.h"
-#include "WindowImpl.h"
+#include "IControlWindow.h"
 
 TitleBar::TitleBar()
 {
@@ -10,10 +10,10 @@ TitleBar::TitleBar()
 
 void TitleBar::onLButtonDown(Control*, Event*)
 {
-    auto* host = dynamic_cast<WindowImpl*>(window());
+    IControlWindow* host = window();
     if (!host)
         return;
     // Runs the move loop until the release; the tree may have changed by
     // then, so nothing of this control is touched afterwards.
-    SendMessageW(host->hwnd(), WM_SYSCOMMAND, kDragMoveCommand, 0);
+    host->runMoveLoop();
 }

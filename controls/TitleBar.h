@@ -7,9 +7,6 @@
 
 class TitleBar : public Control {
 public:
-    // The move command combined with the caption hit code.
-    static constexpr WPARAM kDragMoveCommand = SC_MOVE | HTCAPTION;
-
     TitleBar();
 
 private:

@@ -1,9 +1,9 @@
 #include "WebBrowser.h"
 
 #include "EventId.h"
+#include "IControlWindow.h"
 #include "LiveControls.h"
 #include "UiSystem.h"
-#include "WindowImpl.h"
 
 #include <exdispid.h>
 
@@ -70,8 +70,8 @@ std::wstring_view WebBrowser::className() const
 
 void WebBrowser::onAttached(Control*, Event*)
 {
-    WindowImpl* host = dynamic_cast<WindowImpl*>(window());
-    m_hostWindow = host ? host->hwnd() : nullptr;
+    IControlWindow* host = window();
+    m_hostWindow = host ? host->nativeWindow() : nullptr;
     if (m_browser || !m_hostWindow)
         return;
     if (!embedBrowser() || !connectEvents())

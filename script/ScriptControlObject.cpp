@@ -31,11 +31,6 @@ Control& controlOf(HandleNumber self)
     return *objectOfHandleNumber<Control>(self);
 }
 
-WindowImpl* windowOf(const Control& control)
-{
-    return dynamic_cast<WindowImpl*>(control.window());
-}
-
 int pushRelative(lua_State* L, Control* control)
 {
     push(L, control);
@@ -44,7 +39,7 @@ int pushRelative(lua_State* L, Control* control)
 
 int getWindow(lua_State* L, HandleNumber self)
 {
-    WindowImpl* window = windowOf(controlOf(self));
+    WindowImpl* window = WindowImpl::hosting(controlOf(self));
     if (!window)
         lua_pushnil(L);
     else
@@ -83,7 +78,7 @@ int changeFlag(lua_State* L, HandleNumber self, uint32_t flag)
         return 0;
     control.setFlag(flag, on);
     if (!on)
-        if (WindowImpl* window = windowOf(control))
+        if (IControlWindow* window = control.window())
             window->forget(control);
     control.invalidate(false);
     return 0;
@@ -112,7 +107,7 @@ int setVisible(lua_State* L, HandleNumber self)
 int setFocus(lua_State*, HandleNumber self)
 {
     Control& control = controlOf(self);
-    if (WindowImpl* window = windowOf(control))
+    if (IControlWindow* window = control.window())
         window->setFocus(&control);
     return 0;
 }

@@ -12,9 +12,8 @@
 
 #include <windows.h>
 
-#include <shlobj.h>
-
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace ScriptWindowObject {
@@ -23,34 +22,9 @@ namespace {
 
 using ScriptObjects::windowMethod;
 
-// The screen centre lies this far below the window's centre.
-constexpr int kCentreLift = 100;
-
-struct CoTaskMemDeleter {
-    void operator()(void* memory) const { CoTaskMemFree(memory); }
-};
-using UniqueIdList = std::unique_ptr<ITEMIDLIST, CoTaskMemDeleter>;
-
 WindowImpl& windowOf(HandleNumber self)
 {
     return *objectOfHandleNumber<WindowImpl>(self);
-}
-
-HWND hwndOf(HandleNumber self)
-{
-    return windowOf(self).hwnd();
-}
-
-RECT windowRect(HandleNumber self)
-{
-    RECT rect{};
-    GetWindowRect(hwndOf(self), &rect);
-    return rect;
-}
-
-void moveTo(HandleNumber self, int x, int y)
-{
-    SetWindowPos(hwndOf(self), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 int getRoot(lua_State* L, HandleNumber self)
@@ -67,13 +41,13 @@ int getChild(lua_State* L, HandleNumber self)
 
 int setPosition(lua_State* L, HandleNumber self)
 {
-    moveTo(self, int(integerArgument(L, 2)), int(integerArgument(L, 3)));
+    windowOf(self).moveTo(int(integerArgument(L, 2)), int(integerArgument(L, 3)));
     return 0;
 }
 
 int getPosition(lua_State* L, HandleNumber self)
 {
-    const RECT rect = windowRect(self);
+    const RECT rect = windowOf(self).screenRect();
     lua_pushinteger(L, rect.left);
     lua_pushinteger(L, rect.top);
     return 2;
@@ -81,26 +55,16 @@ int getPosition(lua_State* L, HandleNumber self)
 
 int centerScreen(lua_State*, HandleNumber self)
 {
-    const RECT rect = windowRect(self);
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
-    moveTo(self, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-           (GetSystemMetrics(SM_CYSCREEN) - height - kCentreLift) / 2);
+    windowOf(self).centerWindow();
     return 0;
 }
 
 int browseForFolder(lua_State* L, HandleNumber self)
 {
-    const std::wstring title = wideArgument(L, 2);
-    BROWSEINFOW info{};
-    info.hwndOwner = hwndOf(self);
-    info.lpszTitle = title.c_str();
-    info.ulFlags = BIF_NEWDIALOGSTYLE | BIF_RETURNONLYFSDIRS;
-    const UniqueIdList picked(SHBrowseForFolderW(&info));
-    wchar_t path[MAX_PATH];
-    if (!picked || !SHGetPathFromIDListW(picked.get(), path))
+    const std::optional<std::wstring> picked = windowOf(self).browseForFolder(wideArgument(L, 2));
+    if (!picked)
         return 0;
-    pushWide(L, path);
+    pushWide(L, *picked);
     return 1;
 }
 
@@ -110,7 +74,7 @@ int showDialog(lua_State* L, HandleNumber self)
     HWND owner = nullptr;
     if (!lua_isnoneornil(L, 2))
         if (const HandleNumber ownerHandle = ScriptBookkeeping::queryWindowHandle(L, 2))
-            owner = hwndOf(ownerHandle);
+            owner = windowOf(ownerHandle).hwnd();
     lua_pushinteger(L, windowOf(self).showDialog(owner));
     return 1;
 }
@@ -136,16 +100,13 @@ int setMessageHandler(lua_State* L, HandleNumber self)
 
 int setIcon(lua_State* L, HandleNumber self)
 {
-    const HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(integerArgument(L, 2)));
-    SendMessageW(hwndOf(self), WM_SETICON, ICON_SMALL, LPARAM(icon));
-    SendMessageW(hwndOf(self), WM_SETICON, ICON_BIG, LPARAM(icon));
+    windowOf(self).setIcon(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(integerArgument(L, 2))));
     return 0;
 }
 
 int setTitle(lua_State* L, HandleNumber self)
 {
-    const std::wstring title = wideArgument(L, 2);
-    SendMessageW(hwndOf(self), WM_SETTEXT, 0, LPARAM(title.c_str()));
+    windowOf(self).setTitle(wideArgument(L, 2));
     return 0;
 }
 
@@ -158,7 +119,7 @@ int setCursor(lua_State* L)
 
 int showWindow(lua_State* L, HandleNumber self)
 {
-    ShowWindow(hwndOf(self), int(integerArgument(L, 2)));
+    windowOf(self).show(int(integerArgument(L, 2)));
     return 0;
 }
 
@@ -166,7 +127,7 @@ int showMessageBox(lua_State* L, HandleNumber self)
 {
     const std::wstring text = wideArgument(L, 2);
     const std::wstring caption = wideArgument(L, 3);
-    lua_pushinteger(L, MessageBoxW(hwndOf(self), text.c_str(), caption.c_str(), UINT(integerArgument(L, 4))));
+    lua_pushinteger(L, windowOf(self).showMessageBox(text, caption, UINT(integerArgument(L, 4))));
     return 1;
 }
 

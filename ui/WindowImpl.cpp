@@ -126,7 +126,7 @@ LRESULT WindowImpl::windowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_MAXIMIZE || (wParam & 0xFFF0) == SC_RESTORE)
-            PostMessageW(hwnd(), WM_MOUSEMOVE, 0, cursorLParam());
+            refreshHover();
         break;
     default:
         break;

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,6 +37,9 @@ public:
     // Sent or posted after invalidating: paint what is pending.
     static constexpr UINT kFlushMessage = WM_USER + 1;
     static constexpr COLORREF kCaretColour = 0x5A5A5A;
+    // The system command that moves a window with the mouse, as a drag on
+    // its caption would.
+    static constexpr WPARAM kDragMoveCommand = SC_MOVE | HTCAPTION;
 
     WindowImpl();
     ~WindowImpl() override;
@@ -55,7 +59,6 @@ public:
     void updateLayout();
 
     // Focus and capture.
-    void setFocus(Control* control);
     void releaseCapture();
     Control* focusControl() const { return m_focusControl; }
     Control* savedFocus() const { return m_savedFocus; }
@@ -67,8 +70,39 @@ public:
     void forget(Control& control) override;
     RECT clientRect() const override;
     POINT cursorClientPos() const override;
+    POINT clientToScreen(POINT point) const override;
     void invalidateRect(const RECT& rect) override;
     void requestFlush(bool now) override;
+    void setFocus(Control* control) override;
+    void setCaretSize(int width, int height) override;
+    void showCaret(int x, int y) override;
+    void hideCaret() override;
+    void refreshHover() override;
+    void runMoveLoop() override;
+    bool copyToClipboard(std::wstring_view text) override;
+    std::optional<std::wstring> clipboardText(size_t maxChars) override;
+    HWND nativeWindow() const override { return hwnd(); }
+
+    // The window as a whole, in screen coordinates.
+    RECT screenRect() const;
+    // Moves the window; size and z-order stay.
+    void moveTo(int x, int y);
+    // Centres the window on the screen, lifted a little above the middle.
+    void centerWindow();
+    void setTitle(std::wstring_view title);
+    // The small and the large icon alike.
+    void setIcon(HICON icon);
+    // ShowWindow's `command` (SW_SHOW, SW_HIDE, ...).
+    void show(int command);
+    // A message box owned by this window; MessageBox's result.
+    int showMessageBox(std::wstring_view text, std::wstring_view caption, UINT type);
+    // The folder that the user picks in the system's folder browser, with
+    // `title` above its tree; nothing when cancelled.
+    std::optional<std::wstring> browseForFolder(std::wstring_view title);
+
+    // The window host of the window that `control` is attached to; null when
+    // it has none or another kind of window.
+    static WindowImpl* hosting(const Control& control);
 
     // Layered: repaints the dirty rectangles and pushes the buffer to the
     // screen (nothing when none is dirty). Otherwise delivers pending paint.
@@ -79,10 +113,6 @@ public:
     void hideTooltip();
     HWND tooltipWindow() const { return m_tooltipWindow.get(); }
 
-    // The text controls' caret, drawn by the window in client coordinates.
-    void setCaretSize(int width, int height);
-    void showCaret(int x, int y);
-    void hideCaret();
     // One blink: shows a hidden caret, hides a shown one.
     void toggleCaret();
     bool caretVisible() const { return m_caretVisible; }

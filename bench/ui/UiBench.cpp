@@ -26,6 +26,16 @@ public:
     POINT cursorClientPos() const override { return {0, 0}; }
     void invalidateRect(const RECT&) override {}
     void requestFlush(bool) override {}
+    POINT clientToScreen(POINT point) const override { return point; }
+    void setFocus(Control*) override {}
+    void setCaretSize(int, int) override {}
+    void showCaret(int, int) override {}
+    void hideCaret() override {}
+    void refreshHover() override {}
+    void runMoveLoop() override {}
+    bool copyToClipboard(std::wstring_view) override { return false; }
+    std::optional<std::wstring> clipboardText(size_t) override { return std::nullopt; }
+    HWND nativeWindow() const override { return nullptr; }
 
 private:
     ControlIdMap m_idMap;

@@ -14,12 +14,23 @@ public:
     POINT cursorClientPos() const override { return cursor; }
     void invalidateRect(const RECT& rect) override { invalidated.push_back(rect); }
     void requestFlush(bool now) override { flushes.push_back(now); }
+    POINT clientToScreen(POINT point) const override { return point; }
+    void setFocus(Control* control) override { focus = control; }
+    void setCaretSize(int, int) override {}
+    void showCaret(int, int) override {}
+    void hideCaret() override {}
+    void refreshHover() override {}
+    void runMoveLoop() override {}
+    bool copyToClipboard(std::wstring_view) override { return false; }
+    std::optional<std::wstring> clipboardText(size_t) override { return std::nullopt; }
+    HWND nativeWindow() const override { return nullptr; }
 
     RECT client{0, 0, 645, 400};
     POINT cursor{0, 0};
     std::vector<Control*> forgotten;
     std::vector<RECT> invalidated;
     std::vector<bool> flushes;
+    Control* focus = nullptr;
 
 private:
     ControlIdMap m_idMap;

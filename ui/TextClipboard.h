@@ -1,5 +1,6 @@
 #pragma once
-// Unicode text on the system clipboard, for the text controls. Every call
+// Unicode text on the system clipboard, for the window host's text
+// controls. Every call
 // opens the clipboard, does its part and closes it again before returning,
 // so no caller's handler ever runs with the clipboard held open.
 
