@@ -29,3 +29,17 @@ endfunction()
 function(vidora_wine_path out path)
   set(${out} "Z:${path}" PARENT_SCOPE)
 endfunction()
+
+# A script as it is packed: the shared prelude, then CHUNKS, then SOURCE.
+#   vidora_script(OUTPUT built.lua SOURCE script.lua [CHUNKS file...])
+function(vidora_script)
+  cmake_parse_arguments(S "" "OUTPUT;SOURCE" "CHUNKS" ${ARGN})
+  set(parts "${CMAKE_SOURCE_DIR}/resources/Prelude.lua" ${S_CHUNKS} "${S_SOURCE}")
+  string(JOIN "|" parts_arg ${parts})
+  set(joiner "${CMAKE_SOURCE_DIR}/cmake/JoinScripts.cmake")
+  add_custom_command(OUTPUT "${S_OUTPUT}"
+    COMMAND ${CMAKE_COMMAND} "-DOUTPUT=${S_OUTPUT}" "-DPARTS=${parts_arg}" -P "${joiner}"
+    DEPENDS ${parts} "${joiner}"
+    COMMENT "Joining ${S_OUTPUT}"
+    VERBATIM)
+endfunction()

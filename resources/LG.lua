@@ -22,7 +22,6 @@ local operations = {
 local EXTRACT = 1
 local range = #operations + 3
 local firstKeptVersion = "4.0.0.87"
-local WAIT_WITHOUT_UI = 64 + 1024 -- SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI
 -- Where regsvr32 records the module of the product's video filter, read from
 -- the machine-wide classes: the merged classes view also holds per-user
 -- entries, which any user can point at a library of their choice.
@@ -35,24 +34,14 @@ local installPath = config.installPath
 local dataFolder = getAppDataFolder() .. "\\Vidora\\"
 local filterPath = "\"" .. installPath .. "Vidora.ax\""
 
-local function quoted(text)
-    return string.format("%q", text)
-end
-
--- A question whose answer may stop the installation.
-local function allowed(message)
-    local answer = notifyMessage(message)
-    return answer ~= 2 and answer ~= 0
-end
-
 local position = 0
 local function progress(text)
     position = position + 1
-    notifyMessage("{code=4,position=" .. position .. ",text=" .. quoted(text) .. "}")
+    notifyMessage("{code=" .. workerMessage.Progress .. ",position=" .. position .. ",text=" .. quoted(text) .. "}")
 end
 
 local function fail(text)
-    notifyMessage("{code=6,error=" .. quoted(text) .. "}")
+    notifyMessage("{code=" .. workerMessage.Failed .. ",error=" .. quoted(text) .. "}")
 end
 
 local function regsvr32(arguments)
@@ -106,7 +95,7 @@ local function closeRunningPrograms()
         return true
     end
     local list = running:gsub(";", "\r\n")
-    if not allowed("{code=10,file=" .. quoted(list) .. "}") then
+    if not allowed("{code=" .. workerMessage.ClosePrograms .. ",file=" .. quoted(list) .. "}") then
         return false
     end
     killRunningProcess()
@@ -116,7 +105,7 @@ end
 local function extract(name)
     progress("解压文件" .. name)
     while not extractFile(name, installPath .. name) do
-        if not allowed("{code=5,file=" .. quoted(installPath .. name) .. "}") then
+        if not allowed("{code=" .. workerMessage.FileNotWritten .. ",file=" .. quoted(installPath .. name) .. "}") then
             return false
         end
     end
@@ -159,8 +148,8 @@ local function installFiles()
 end
 
 local function install()
-    notifyMessage("{code=1}")
-    notifyMessage("{code=3,range=" .. range .. "}")
+    notifyMessage("{code=" .. workerMessage.Started .. "}")
+    notifyMessage("{code=" .. workerMessage.Range .. ",range=" .. range .. "}")
     setCurrentDirectory(installPath)
     if not createDirectory(installPath) then
         fail("创建文件夹" .. installPath .. "失败")
@@ -180,7 +169,7 @@ local function install()
     progress("注册Vidora.ax...")
     regsvr32("/s " .. filterPath)
     removeOldVersionData()
-    notifyMessage("{code=2}")
+    notifyMessage("{code=" .. workerMessage.Finished .. "}")
     return true
 end
 

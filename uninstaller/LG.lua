@@ -26,7 +26,6 @@ local FILE = 1
 local PRODUCT = "NorvikVidora"
 local PROGRAM = "VidoraUI.exe"
 local UNINSTALLER = "unins000.exe"
-local WAIT_WITHOUT_UI = 64 + 1024 -- SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI
 local COM_LIBRARIES = {"Vidora.ax", "vddumper.dll"}
 local FILE_TYPES = {{".flv", "nvflv"}, {".m4a", "nvm4a"}}
 -- Progress steps besides one for each operation: programs, registrations,
@@ -41,23 +40,10 @@ local dataFolder = appData and appData .. "\\Vidora"
 local systemFolder = getSystemFolder()
 local REGSVR32 = systemFolder and systemFolder .. "\\regsvr32.exe"
 
-local function quoted(text)
-    return string.format("%q", text)
-end
-
-local function quotedPath(path)
-    return "\"" .. path .. "\""
-end
-
-local function allowed(message)
-    local answer = notifyMessage(message)
-    return answer ~= 2 and answer ~= 0
-end
-
 local position = 0
 local function progress(text)
     position = math.min(position + 1, range)
-    notifyMessage("{code=4,position=" .. position .. ",text=" .. quoted(text) .. "}")
+    notifyMessage("{code=" .. workerMessage.Progress .. ",position=" .. position .. ",text=" .. quoted(text) .. "}")
 end
 
 -- Files still in use go at the next boot; the folders that hold them are
@@ -98,7 +84,7 @@ local function closeRunningPrograms()
     local running = getRunningProcess()
     if running then
         local list = running:gsub(";", "\r\n")
-        if not allowed("{code=10,file=" .. quoted(list) .. "}") then
+        if not allowed("{code=" .. workerMessage.ClosePrograms .. ",file=" .. quoted(list) .. "}") then
             return false
         end
         killRunningProcess()
@@ -191,8 +177,8 @@ local function removeUserData()
 end
 
 local function uninstall()
-    notifyMessage("{code=1}")
-    notifyMessage("{code=3,range=" .. range .. "}")
+    notifyMessage("{code=" .. workerMessage.Started .. "}")
+    notifyMessage("{code=" .. workerMessage.Range .. ",range=" .. range .. "}")
     progress("结束正在运行的程序")
     if not closeRunningPrograms() then
         return
@@ -204,9 +190,9 @@ local function uninstall()
     removeShortcuts()
     removeUserData()
     if removedAtBoot then
-        notifyMessage("{code=7}")
+        notifyMessage("{code=" .. workerMessage.RestartNeeded .. "}")
     end
-    notifyMessage("{code=2}")
+    notifyMessage("{code=" .. workerMessage.Finished .. "}")
 end
 
 if config and config.installPath then

@@ -6,183 +6,6 @@
 -- The program in the install folder hands the copy the folder to remove and
 -- the user's choice through environment variables, which the copy inherits.
 
-------------------------------------------------------------------------------
--- Bookkeeping the script host calls: which table stands for which native
--- window, control and timer.
-
-function lua_addControl(t, obj, handle)
-    local triple = {obj, handle, {}}
-    t[1][obj] = triple
-    t[2][handle] = triple
-end
-
-function lua_removeControl(t, handle)
-    local triple = t[2][handle]
-    if triple then
-        t[2][handle] = nil
-        t[1][triple[1]] = nil
-    end
-end
-
-function lua_queryControl(t, handle)
-    local triple = t[2][handle]
-    if triple then
-        return triple[1]
-    end
-end
-
-function lua_queryControlHandle(t, obj)
-    local triple = t[1][obj]
-    if triple then
-        return triple[2]
-    end
-end
-
-function lua_queryControlDispatcher(t, obj)
-    local triple = t[1][obj]
-    if triple then
-        return triple[3]
-    end
-end
-
-function lua_addHandler(tbl, msg, func)
-    local list = tbl[msg]
-    if list then
-        table.insert(list, func)
-        return
-    end
-    tbl[msg] = {func}
-    return true
-end
-
-function lua_removeHandler(tbl, msg, func)
-    local list = tbl[msg]
-    if not list then
-        return true
-    end
-    for i, f in ipairs(list) do
-        if f == func then
-            table.remove(list, i)
-            break
-        end
-    end
-    if #list == 0 then
-        tbl[msg] = nil
-        return true
-    end
-end
-
-function lua_invokeHandlers(tbl, sender, msg, wparam, lparam)
-    for _, f in ipairs(tbl[msg] or {}) do
-        if f(sender, msg, wparam, lparam) then
-            return true
-        end
-    end
-end
-
-function lua_addWindow(t, obj, handle)
-    table.insert(t, {obj, handle})
-end
-
-function lua_removeWindow(t, handle)
-    for i, entry in ipairs(t) do
-        if entry[2] == handle then
-            table.remove(t, i)
-            return
-        end
-    end
-end
-
-function lua_queryWindow(t, handle)
-    for _, entry in ipairs(t) do
-        if entry[2] == handle then
-            return entry[1]
-        end
-    end
-end
-
-function lua_queryWindowHandle(t, obj)
-    for _, entry in ipairs(t) do
-        if entry[1] == obj then
-            return entry[2]
-        end
-    end
-    return 0
-end
-
-function lua_setMessageHandler(t, obj, func)
-    for _, entry in ipairs(t) do
-        if entry[1] == obj then
-            entry[3] = func
-            return
-        end
-    end
-end
-
-function lua_invokeMessageHandler(t, obj, param)
-    for _, entry in ipairs(t) do
-        if entry[1] == obj then
-            if entry[3] then
-                return entry[3](param)
-            end
-            return 0
-        end
-    end
-    return 0
-end
-
-function lua_setTimer(t, timer, func, window)
-    table.insert(t, {timer, func, window})
-end
-
-function lua_killTimer(t, timer, window)
-    for i, entry in ipairs(t) do
-        if entry[1] == timer and entry[3] == window then
-            table.remove(t, i)
-            return
-        end
-    end
-end
-
-function lua_removeTimer(t, window)
-    for i = #t, 1, -1 do
-        if t[i][3] == window then
-            table.remove(t, i)
-        end
-    end
-end
-
-function lua_onTimer(t, timer)
-    for _, entry in ipairs(t) do
-        if entry[1] == timer then
-            entry[2]()
-            return
-        end
-    end
-end
-
-------------------------------------------------------------------------------
--- Names of the numbers the script uses.
-
-event = {
-    GotFocus = 2, LostFocus = 3,
-    PrevKeyDown = 4, KeyDown = 5, PrevKeyUp = 6, KeyUp = 7, PrevKeyPress = 8, KeyPress = 9,
-    GotCapture = 10, LostCapture = 11,
-    PrevLButtonDown = 12, LButtonDown = 13, PrevLButtonUp = 14, LButtonUp = 15,
-    PrevRButtonDown = 16, RButtonDown = 17, PrevRButtonUp = 18, RButtonUp = 19,
-    LButtonDbClick = 20, RButtonDbClick = 21, PrevMouseWheel = 22, MouseWheel = 23,
-    MouseMove = 25, MouseEnter = 26, MouseLeave = 27, QueryCursor = 28,
-    Click = 30, ValueChange = 31, Notify = 32,
-}
-
-local SW_NORMAL = 1
-local MB_OK = 0
-local MB_OKCANCEL = 1
-local MB_ICONQUESTION = 32
-local MB_ICONEXCLAMATION = 48
-local IDOK = 1
-local IDCANCEL = 2
-
 -- Dialog results: the user left before anything was removed, or the
 -- uninstaller is done.
 local LEFT_EARLY = 2
@@ -209,7 +32,6 @@ local removeUserData = isRemover and getEnvVar(USER_DATA_VARIABLE) == "1"
 
 local restartComputer = false
 local rebootNow = false
-local range = 1
 
 if not installPath then
     showMessageBox("找不到NorvikVidora的安装位置。", "错误", MB_OK + MB_ICONEXCLAMATION)
@@ -301,10 +123,6 @@ end
 ------------------------------------------------------------------------------
 -- Removing, in the temp folder's copy.
 
-local function percentText(position)
-    return string.format("%2d%%", math.floor(position * 100 / range))
-end
-
 local function showFinishPage()
     switchPage(progressPage, finishPage)
     closeButton:setVisible(true)
@@ -316,27 +134,19 @@ local function showFinishPage()
 end
 
 local workerHandlers = {
-    [2] = function()
+    [workerMessage.Finished] = function()
         showFinishPage()
     end,
-    [3] = function(message)
-        range = message.range
-        progressBar:setRange(range)
-    end,
-    [4] = function(message)
-        progressBar:setPosition(message.position)
-        percentLabel:setText(percentText(message.position))
-    end,
-    [6] = function(message)
+    [workerMessage.Failed] = function(message)
         showError("卸载过程发生异常\r\n\r\n" .. message.error)
         window:endDialog(FINISHED)
         return 2
     end,
-    [7] = function()
+    [workerMessage.RestartNeeded] = function()
         restartComputer = true
         markRestart()
     end,
-    [10] = function(message)
+    [workerMessage.ClosePrograms] = function(message)
         local answer = ask("立即结束以下程序来继续卸载过程吗?\r\n" .. message.file)
         if answer == IDCANCEL then
             window:endDialog(LEFT_EARLY)
@@ -345,19 +155,7 @@ local workerHandlers = {
     end,
 }
 
-local function onWorkerMessage(text)
-    -- An empty environment: a message can only be data, never a call.
-    local chunk = load("return " .. text, "=worker message", "t", {})
-    local ok, message = false, nil
-    if chunk then
-        ok, message = pcall(chunk)
-    end
-    if not ok or type(message) ~= "table" then
-        return 1
-    end
-    local handler = workerHandlers[message.code]
-    return handler and handler(message) or 1
-end
+local onWorkerMessage = workerMessageHandler(addProgressHandlers(workerHandlers, progressBar, percentLabel))
 
 -- The copy started in the install folder: a current folder there would keep
 -- it from being removed.

@@ -7,8 +7,8 @@ vidora_test(controls_combo_tests
   SOURCES ComboBoxTest.cpp ComboScriptTest.cpp LabelWindowFixture.cpp
     "${combo_window_tests}/EventRecorder.cpp" "${combo_window_tests}/FillPainter.cpp"
     "${combo_window_tests}/RealInput.cpp" "${combo_markup_tests}/LoaderFileSystem.cpp"
-    "${combo_script_tests}/ChunkResults.cpp" "${CMAKE_SOURCE_DIR}/tests/e2e/WindowShot.cpp"
-  LIBS vidora_script stb gdi32
+    "${CMAKE_SOURCE_DIR}/tests/e2e/WindowShot.cpp"
+  LIBS vidora_shipped_prelude stb gdi32
   DEPENDS vidora_resources)
 target_include_directories(controls_combo_tests PRIVATE "${combo_window_tests}" "${combo_markup_tests}"
   "${combo_script_tests}" "${CMAKE_SOURCE_DIR}/tests/scriptui" "${CMAKE_SOURCE_DIR}/tests/ui"

@@ -71,14 +71,14 @@ TEST(SetupExecutable, CarriesItsFiveResources)
     UniqueModule exe(LoadLibraryExW(SETUP_EXE, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
     ASSERT_TRUE(exe);
     ResourceFileSystem store(exe.get());
-    const std::wstring sources = RESOURCE_SOURCE_DIR, packed = PACKED_DIR;
+    const std::wstring packed = PACKED_DIR;
     const struct {
         const wchar_t* name;
         int id;
         std::wstring file;
     } expected[] = {
-        {L"UI.lua", 111, sources + L"/UI.lua"},      {L"frame.lz", 113, packed + L"/frame.lz"},
-        {L"LG.lua", 114, sources + L"/LG.lua"},      {L"program.lz", 115, packed + L"/program.lz"},
+        {L"UI.lua", 111, packed + L"/UI.lua"},       {L"frame.lz", 113, packed + L"/frame.lz"},
+        {L"LG.lua", 114, packed + L"/LG.lua"},       {L"program.lz", 115, packed + L"/program.lz"},
         {L"style.lz", 116, packed + L"/style.lz"},
     };
     for (const auto& e : expected) {

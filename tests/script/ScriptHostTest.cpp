@@ -1,7 +1,6 @@
 // The host of the setup-window script: running scripts, their errors, print,
 // and the bookkeeping calls into the script's own records.
 
-#include "Bookkeeping.h"
 #include "ChunkResults.h"
 #include "DebugOutputListener.h"
 #include "MessageBoxHook.h"
@@ -9,6 +8,7 @@
 #include "ScriptFiles.h"
 #include "ScriptHost.h"
 #include "ScriptObjects.h"
+#include "ShippedPrelude.h"
 #include "Utf8.h"
 
 #include <gtest/gtest.h>
@@ -24,12 +24,12 @@ class ScriptHostTest : public testing::Test {
 protected:
     void TearDown() override { ScriptHost::close(); }
 
-    // An open host whose script defines the bookkeeping functions.
+    // An open host that ran the shipped prelude, with its bookkeeping functions.
     lua_State* startWithBookkeeping()
     {
         EXPECT_TRUE(ScriptHost::start());
         lua_State* L = ScriptHost::state();
-        EXPECT_EQ(chunkResults(L, kBookkeepingScript), Strings{});
+        EXPECT_EQ(runShippedPrelude(L), Strings{});
         return L;
     }
 

@@ -4,7 +4,6 @@
 // the test which window it made last. Real windows on the display; every
 // script window still open at the end is destroyed before the state closes.
 
-#include "Bookkeeping.h"
 #include "ButtonControls.h"
 #include "ChunkResults.h"
 #include "Control.h"
@@ -14,6 +13,7 @@
 #include "MessagePump.h"
 #include "RealInput.h"
 #include "ScriptHost.h"
+#include "ShippedPrelude.h"
 #include "TextControls.h"
 #include "UiSystem.h"
 #include "WindowImpl.h"
@@ -42,7 +42,7 @@ protected:
         ASSERT_TRUE(MarkupSystem::instance()->loadLayouts(L"frame.lz"));
         ASSERT_TRUE(ScriptHost::start());
         L = ScriptHost::state();
-        ASSERT_EQ(run(kBookkeepingScript), Strings{});
+        ASSERT_EQ(runShippedPrelude(L), Strings{});
         ASSERT_EQ(run(kTestPrelude), Strings{});
         ASSERT_TRUE(RealInput::moveTo(kAway));
     }
@@ -103,7 +103,6 @@ function lua_addWindow(t, obj, handle)
   lastWindow = handle
   addWindow(t, obj, handle)
 end
-event = {LButtonDown = 13, QueryCursor = 28, ValueChange = 31}
 )lua";
 
     static BOOL CALLBACK collectWindow(HWND hwnd, LPARAM windows)
