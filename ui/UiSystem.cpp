@@ -1,14 +1,10 @@
 #include "UiSystem.h"
 
+#include "SystemModule.h"
+
 namespace {
 
 UiSystem* g_instance = nullptr;
-
-template <typename Function>
-Function procAddress(HMODULE module, const char* name)
-{
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-}
 
 } // namespace
 
@@ -29,9 +25,10 @@ bool UiSystem::initUi()
     if (g_instance)
         return false;
     std::unique_ptr<UiSystem> system(new UiSystem);
-    system->m_imageLibrary.reset(LoadLibraryW(L"msimg32.dll"));
+    system->m_imageLibrary = SystemModule::load(L"msimg32.dll");
     if (system->m_imageLibrary)
-        system->m_alphaBlend = procAddress<AlphaBlendFunction>(system->m_imageLibrary.get(), "AlphaBlend");
+        system->m_alphaBlend =
+            SystemModule::function<AlphaBlendFunction>(system->m_imageLibrary.get(), "AlphaBlend");
     system->m_dispatcher = Dispatcher::create();
     if (!system->m_dispatcher)
         return false;

@@ -6,6 +6,7 @@
 #include "IScriptControlBinding.h"
 #include "ResourceRegistry.h"
 #include "SavedDcState.h"
+#include "SystemModule.h"
 #include "UiSystem.h"
 #include "WindowHandles.h"
 #include "WindowLayout.h"
@@ -287,9 +288,15 @@ void WindowImpl::flush()
 
 void WindowImpl::createTooltip()
 {
+    // Loaded from the system folder rather than imported: an import would be
+    // looked for beside the program first, before any code of ours runs.
+    static const UniqueModule commonControls = SystemModule::load(L"comctl32.dll");
     static const bool classesReady = [] {
+        using InitFunction = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+        const auto init = commonControls
+            ? SystemModule::function<InitFunction>(commonControls.get(), "InitCommonControlsEx") : nullptr;
         INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_WIN95_CLASSES};
-        return InitCommonControlsEx(&classes) != FALSE;
+        return init && init(&classes) != FALSE;
     }();
     if (!classesReady)
         return;

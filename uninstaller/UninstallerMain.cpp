@@ -2,10 +2,13 @@
 // options and always returns 0.
 
 #include "SetupProgram.h"
+#include "SystemModule.h"
 
 #include <windows.h>
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
+    // Before anything else can load a DLL.
+    SystemModule::restrictDllSearch();
     return SetupProgram{.preparesProduct = false}.run();
 }
