@@ -18,6 +18,10 @@ int directoryEmpty(lua_State* L);
 int setCurrentDirectory(lua_State* L);
 int removeFileAtReboot(lua_State* L);
 
+// Places that only administrators can change
+int createPrivateCopy(lua_State* L);
+int createSecuredDirectory(lua_State* L);
+
 // Processes
 int killProcess(lua_State* L);
 int isProcessRunning(lua_State* L);

@@ -48,6 +48,8 @@ constexpr luaL_Reg kFunctions[] = {
     {"removeFileAtReboot", SystemFunctions::removeFileAtReboot},
     {"getEnvVar", SystemFunctions::getEnvVar},
     {"regDeleteEmptyKey", SystemFunctions::regDeleteEmptyKey},
+    {"createPrivateCopy", SystemFunctions::createPrivateCopy},
+    {"createSecuredDirectory", SystemFunctions::createSecuredDirectory},
 };
 
 } // namespace

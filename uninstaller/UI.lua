@@ -17,6 +17,10 @@ local COPY_VARIABLE = "NORVIK_UNINSTALL_COPY"
 local USER_DATA_VARIABLE = "NORVIK_UNINSTALL_USER_DATA"
 
 local ownPath = getProcessPath() or ""
+
+local function folderOf(path)
+    return string.match(path, "^(.*)\\[^\\]*$")
+end
 local handedCopy = getEnvVar(COPY_VARIABLE)
 -- Only the copy that the uninstaller in the install folder started removes;
 -- the variables alone, inherited by anything started later, do not make a
@@ -93,21 +97,26 @@ local function productMayBeRemoved()
     return false
 end
 
--- Starts the remover: a copy of this program under a fresh name in the temp
--- folder, so that no earlier copy waiting for its deletion at boot is in the
--- way. The single-instance mutex goes first, or the copy would refuse to run.
+-- The remover is a copy of this program, so that the install folder with
+-- this file can go. It lives in a fresh folder that only administrators can
+-- open, never under a name that another program could have taken first.
+local function startCopy(copy)
+    return shellExecuteEx(copy, "", "open", SW_NORMAL, 0)
+end
+
+-- The single-instance mutex goes first, or the copy would refuse to run.
 local function handOverToCopy()
-    local copy = (getTempFolder() or "") .. "NorvikVidora-unins" .. os.time() .. ".exe"
-    if not copyFile(ownPath, copy) then
-        showError("无法准备卸载程序：" .. copy)
+    local copy = createPrivateCopy()
+    if not copy then
+        showError("无法准备卸载程序。")
         return false
     end
     setEnvVar(FOLDER_VARIABLE, installPath)
     setEnvVar(COPY_VARIABLE, copy)
     setEnvVar(USER_DATA_VARIABLE, userDataBox:getCheck() and "1" or "0")
     releaseMutex()
-    if not shellExecuteEx(copy, "", "open", SW_NORMAL, 0) then
-        removeFile(copy)
+    if not startCopy(copy) then
+        removeDirectory(folderOf(copy))
         showError("无法启动卸载程序：" .. copy)
         return false
     end
@@ -158,9 +167,9 @@ local workerHandlers = {
 local onWorkerMessage = workerMessageHandler(addProgressHandlers(workerHandlers, progressBar, percentLabel))
 
 -- The copy started in the install folder: a current folder there would keep
--- it from being removed.
+-- it from being removed. Its own folder is one nobody else can write.
 local function startRemoving()
-    setCurrentDirectory(getTempFolder() or "C:\\")
+    setCurrentDirectory(folderOf(ownPath))
     switchPage(confirmPage, progressPage)
     closeButton:setVisible(false)
     window:setMessageHandler(onWorkerMessage)
@@ -195,8 +204,9 @@ end
 window:showDialog()
 
 if isRemover then
-    -- A running program cannot delete its own file.
+    -- A running program cannot delete its own file; its folder goes after it.
     removeFileAtReboot(ownPath)
+    removeFileAtReboot(folderOf(ownPath))
     if rebootNow then
         reboot()
     end

@@ -137,6 +137,11 @@ void UninstallFixture::TearDown()
         TerminateProcess(m_remover.get(), 1);
         WaitForSingleObject(m_remover.get(), 10000);
     }
+    // The remover's copy waits for a boot that never comes in the test prefix.
+    if (!m_removerPath.empty()) {
+        DeleteFileW(m_removerPath.c_str());
+        RemoveDirectoryW(m_removerPath.substr(0, m_removerPath.find_last_of(L'\\')).c_str());
+    }
     m_window.reset();
     m_uninstaller.reset();
     cleanPrefix();
@@ -172,7 +177,14 @@ bool UninstallFixture::confirmRemoval(const std::function<void()>& beforeHandOve
     GetWindowThreadProcessId(found, &removerId);
     m_remover.reset(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, removerId));
     m_window.emplace(found);
-    return bool(m_remover);
+    if (!m_remover)
+        return false;
+    wchar_t path[MAX_PATH] = {};
+    DWORD length = MAX_PATH;
+    if (!QueryFullProcessImageNameW(m_remover.get(), 0, path, &length))
+        return false;
+    m_removerPath.assign(path, length);
+    return true;
 }
 
 int UninstallFixture::visiblePage(HWND window)

@@ -74,6 +74,8 @@ protected:
     const ScreenWindow& window() const { return *m_window; }
     const PrivateTempFolder& temp() const { return m_temp; }
     HANDLE remover() const { return m_remover.get(); }
+    // The full path of the remover's program.
+    const std::wstring& removerPath() const { return m_removerPath; }
 
 private:
     PrivateTempFolder m_temp;
@@ -82,6 +84,7 @@ private:
     std::optional<GuiProgram> m_uninstaller;
     std::optional<ScreenWindow> m_window;
     UniqueHandle m_remover;
+    std::wstring m_removerPath;
 };
 
 // The product installed by the real installer: quick install, started at

@@ -4,12 +4,16 @@
 
 #include "UninstallFixture.h"
 
+#include "FolderRights.h"
 #include "PreparedInstallation.h"
 #include "RestartMarker.h"
 #include "SharedListWriter.h"
+#include "TestSupport.h"
 #include "Utf8Text.h"
 
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 namespace {
 
@@ -26,14 +30,61 @@ bool exists(const std::wstring& path)
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// The uninstaller's copy in the temp folder is left to the next boot.
-bool copyLeftToTheNextBoot(const std::wstring& temp)
-{
-    for (const std::wstring& entry : PendingBootOperations::entries()) {
-        if (entry.starts_with(L"\\??\\" + temp + L"NorvikVidora-unins"))
-            return true;
+// Where earlier versions put the remover: the user's temp folder, under a
+// name made of the time, which another program of the user could take
+// first. Files planted there for the next two minutes must neither run nor
+// change.
+class PlantedOldCopies {
+public:
+    explicit PlantedOldCopies(const std::wstring& temp)
+    {
+        const long long now = time(nullptr);
+        for (long long second = now; second < now + 120; ++second) {
+            m_paths.push_back(temp + L"NorvikVidora-unins" + std::to_wstring(second) + L".exe");
+            EXPECT_TRUE(TestSupport::writeFileBytes(m_paths.back(), kPlanted, sizeof kPlanted - 1));
+        }
     }
-    return false;
+
+    bool untouched() const
+    {
+        for (const std::wstring& path : m_paths) {
+            const auto bytes = TestSupport::readFileBytes(path);
+            if (!bytes || std::string(bytes->begin(), bytes->end()) != kPlanted)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    static constexpr char kPlanted[] = "planted";
+    std::vector<std::wstring> m_paths;
+};
+
+std::wstring windowsTempFolder()
+{
+    wchar_t windows[MAX_PATH] = {};
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    return std::wstring(windows) + L"\\Temp\\";
+}
+
+std::wstring folderOf(const std::wstring& path)
+{
+    return path.substr(0, path.find_last_of(L'\\'));
+}
+
+// The remover is the uninstaller's copy in a fresh folder under the Windows
+// folder's temp, named by a GUID, that only administrators and the system
+// may open: other users get no right at all on it (where a plain folder
+// there lets them read).
+void expectPrivateCopy(const std::wstring& copy)
+{
+    const std::wstring temp = windowsTempFolder();
+    ASSERT_EQ(lstrcmpiW(copy.substr(0, temp.size()).c_str(), temp.c_str()), 0) << utf8Text(copy);
+    const std::wstring folder = folderOf(copy);
+    const std::wstring name = folder.substr(temp.size());
+    EXPECT_TRUE(name.size() == 38 && name.front() == L'{' && name.back() == L'}') << utf8Text(name);
+    EXPECT_EQ(copy.substr(folder.size()), L"\\unins000.exe");
+    EXPECT_EQ(FolderRights::othersAccess(folder), 0u) << utf8Text(FolderRights::dacl(folder).value_or(L"unreadable"));
 }
 
 bool holdsNoFile(const std::wstring& folder)
@@ -80,9 +131,11 @@ TEST_F(Uninstaller, RefusesToRunBesideAnInstallerOrBeforeAPendingRestart)
 
 TEST_F(Uninstaller, RemovesWhatTheInstallerPutThereAndKeepsTheUsersData)
 {
+    const PlantedOldCopies planted(temp().path());
     ASSERT_TRUE(startUninstaller());
     shoot(L"uninstall-1-confirm");
     ASSERT_TRUE(confirmRemoval());
+    expectPrivateCopy(removerPath());
     ASSERT_TRUE(waitForPage(4));
     EXPECT_FALSE(restartOffered());
     shoot(L"uninstall-4-finish");
@@ -92,7 +145,9 @@ TEST_F(Uninstaller, RemovesWhatTheInstallerPutThereAndKeepsTheUsersData)
     EXPECT_TRUE(unexpected.empty()) << describe(unexpected);
     EXPECT_TRUE(exists(PreparedInstallation::userDataFile()));
     EXPECT_FALSE(exists(temp().path() + L"vidora_restart"));
-    EXPECT_TRUE(copyLeftToTheNextBoot(temp().path()));
+    EXPECT_TRUE(planted.untouched());
+    EXPECT_TRUE(PendingBootOperations::deletes(removerPath()));
+    EXPECT_TRUE(PendingBootOperations::deletes(folderOf(removerPath())));
 }
 
 TEST_F(Uninstaller, WithTheBoxTickedRemovesTheUsersDataToo)
