@@ -34,10 +34,12 @@ local installPath = config.installPath
 local dataFolder = getAppDataFolder() .. "\\Vidora\\"
 local filterPath = "\"" .. installPath .. "Vidora.ax\""
 
+-- False once no window listens any more: setup is ending, and an update
+-- that has not reported success is rolled back.
 local position = 0
 local function progress(text)
     position = position + 1
-    notifyMessage("{code=" .. workerMessage.Progress .. ",position=" .. position .. ",text=" .. quoted(text) .. "}")
+    return notifyMessage("{code=" .. workerMessage.Progress .. ",position=" .. position .. ",text=" .. quoted(text) .. "}") ~= 0
 end
 
 local function fail(text)
@@ -50,61 +52,60 @@ end
 
 -- Unregistering the earlier filter removes its class wherever it was
 -- installed from. An installation that stops before its end registers that
--- module again, so that the earlier installation keeps working.
+-- module again (the rollback does), so that the earlier installation keeps
+-- working.
 local function registeredFilter()
     return regQueryString(HKEY_LOCAL_MACHINE, FILTER_MODULE_KEY, "")
 end
 
-local function restoreFilter(module)
-    if module and fileExists(module) then
-        regsvr32("/s \"" .. module .. "\"")
-    end
+local function startsWith(text, prefix)
+    return text:sub(1, #prefix):lower() == prefix:lower()
 end
 
--- The parts of a dotted version as numbers; nil when a part is not a number.
-local function versionParts(version)
-    local parts = {}
-    for part in (version .. "."):gmatch("([^.]*)%.") do
-        if not part:match("^%d+$") then
-            return nil
-        end
-        parts[#parts + 1] = tonumber(part)
-    end
-    return parts
-end
-
--- Compared part by part as numbers; missing parts count as 0. A version that
--- cannot be read is not known to be older.
-local function isOlderVersion(version, than)
-    local a, b = versionParts(version), versionParts(than)
-    if not a or not b then
-        return false
-    end
-    for i = 1, math.max(#a, #b) do
-        local x, y = a[i] or 0, b[i] or 0
-        if x ~= y then
-            return x < y
+-- The product's other programs in the install folder that hold a file the
+-- update replaces, where the system can tell (its Restart Manager).
+local function programsHoldingFiles()
+    local files = {}
+    for _, operation in ipairs(operations) do
+        if operation[1] == EXTRACT and fileExists(installPath .. operation[2]) then
+            files[#files + 1] = installPath .. operation[2]
         end
     end
-    return false
+    local programs = {}
+    for _, program in ipairs(#files > 0 and getProgramsHolding(files) or {}) do
+        if startsWith(program, installPath) then
+            programs[#programs + 1] = program
+        end
+    end
+    return programs
 end
 
 local function closeRunningPrograms()
-    local running = getRunningProcess()
-    if not running then
+    local list = (getRunningProcess() or ""):gsub(";", "\r\n")
+    local holding = programsHoldingFiles()
+    for _, program in ipairs(holding) do
+        list = list .. program:sub(#installPath + 1) .. "\r\n"
+    end
+    if list == "" then
         return true
     end
-    local list = running:gsub(";", "\r\n")
     if not allowed("{code=" .. workerMessage.ClosePrograms .. ",file=" .. quoted(list) .. "}") then
         return false
     end
     killRunningProcess()
+    for _, program in ipairs(holding) do
+        killProcess(program)
+    end
     return true
 end
 
+-- Every file the update replaces is first moved into the backup (a held
+-- file cannot be, and fails here), so that the update can be rolled back.
 local function extract(name)
-    progress("解压文件" .. name)
-    while not extractFile(name, installPath .. name) do
+    if not progress("解压文件" .. name) then
+        return false
+    end
+    while not (backUpFile(installPath .. name) and extractFile(name, installPath .. name)) do
         if not allowed("{code=" .. workerMessage.FileNotWritten .. ",file=" .. quoted(installPath .. name) .. "}") then
             return false
         end
@@ -113,8 +114,10 @@ local function extract(name)
 end
 
 local function createFolder(name)
-    progress("创建文件夹" .. installPath .. name)
-    if not createDirectory(installPath .. name) then
+    if not progress("创建文件夹" .. installPath .. name) then
+        return false
+    end
+    if not (backUpFile(installPath .. name) and createDirectory(installPath .. name)) then
         fail("创建文件夹" .. name .. "失败")
         return false
     end
@@ -123,7 +126,9 @@ end
 
 local function removeOldVersionData()
     local version = regQueryString(HKEY_CURRENT_USER, "Software\\NorvikVidora", "Version")
-    if version and isOlderVersion(version, firstKeptVersion) then
+    -- Compared part by part as numbers; a version that cannot be read is not
+    -- known to be older.
+    if version and compareVersions(version, firstKeptVersion) == -1 then
         removeFile(dataFolder .. "settings\\effect.json")
         removeDirectory(dataFolder .. "user")
         removeDirectory(dataFolder .. "effect")
@@ -147,6 +152,34 @@ local function installFiles()
     return true
 end
 
+-- Until it is committed, the update is rolled back when it stops: by
+-- rollbackUpdate, when the worker's state closes, or by the next start of
+-- setup from the backup's journal when the process was killed. The rollback
+-- also registers the earlier filter again.
+local function updateFiles()
+    if not progress("反注册ZEde.ax...") or not closeRunningPrograms() then
+        return false
+    end
+    if not progress("注册Vidora.ax...") then
+        return false
+    end
+    local earlierFilter = registeredFilter()
+    if earlierFilter and earlierFilter ~= "" and not recordComServer(earlierFilter) then
+        fail("无法记录更新备份")
+        return false
+    end
+    regsvr32("/s /u " .. filterPath)
+    if not installFiles() or not progress("注册Vidora.ax...") then
+        return false
+    end
+    regsvr32("/s " .. filterPath)
+    if not commitUpdate() then
+        fail("无法完成更新备份")
+        return false
+    end
+    return true
+end
+
 local function install()
     notifyMessage("{code=" .. workerMessage.Started .. "}")
     notifyMessage("{code=" .. workerMessage.Range .. ",range=" .. range .. "}")
@@ -155,19 +188,14 @@ local function install()
         fail("创建文件夹" .. installPath .. "失败")
         return false
     end
-    progress("反注册ZEde.ax...")
-    if not closeRunningPrograms() then
+    if not beginUpdate(installPath) then
+        fail("无法在" .. installPath .. "中创建更新备份")
         return false
     end
-    progress("注册Vidora.ax...")
-    local earlierFilter = registeredFilter()
-    regsvr32("/s /u " .. filterPath)
-    if not installFiles() then
-        restoreFilter(earlierFilter)
+    if not updateFiles() then
+        rollbackUpdate()
         return false
     end
-    progress("注册Vidora.ax...")
-    regsvr32("/s " .. filterPath)
     removeOldVersionData()
     notifyMessage("{code=" .. workerMessage.Finished .. "}")
     return true

@@ -10,6 +10,7 @@
 #include "ScriptHost.h"
 #include "SettingsMigration.h"
 #include "UiSystem.h"
+#include "UpdateBackup.h"
 
 #include <ole2.h>
 #include <windows.h>
@@ -71,6 +72,9 @@ int SetupProgram::run() const
         showNotice(L"检测到Norvik安装或卸载操作尚未完成，需要重启电脑。");
         return 0;
     }
+    // Under the mutex, so no other setup's update is running: an update that
+    // was killed is rolled back before anything looks at the installation.
+    UpdateBackup::recoverInterrupted();
     if (preparesProduct) {
         SettingsMigration::migrateSettings();
         stopProductDaemons();

@@ -62,4 +62,15 @@ int getEnvVar(lua_State* L);
 int isVista(lua_State* L);
 int isWin8(lua_State* L);
 
+// Updates: rollback, disk space, versions, programs holding files
+int beginUpdate(lua_State* L);
+int backUpFile(lua_State* L);
+int recordComServer(lua_State* L);
+int rollbackUpdate(lua_State* L);
+int commitUpdate(lua_State* L);
+int getFreeDiskSpace(lua_State* L);
+int getArchiveEntries(lua_State* L);
+int compareVersions(lua_State* L);
+int getProgramsHolding(lua_State* L);
+
 } // namespace SystemFunctions

@@ -50,6 +50,15 @@ constexpr luaL_Reg kFunctions[] = {
     {"regDeleteEmptyKey", SystemFunctions::regDeleteEmptyKey},
     {"createPrivateCopy", SystemFunctions::createPrivateCopy},
     {"createSecuredDirectory", SystemFunctions::createSecuredDirectory},
+    {"beginUpdate", SystemFunctions::beginUpdate},
+    {"backUpFile", SystemFunctions::backUpFile},
+    {"recordComServer", SystemFunctions::recordComServer},
+    {"rollbackUpdate", SystemFunctions::rollbackUpdate},
+    {"commitUpdate", SystemFunctions::commitUpdate},
+    {"getFreeDiskSpace", SystemFunctions::getFreeDiskSpace},
+    {"getArchiveEntries", SystemFunctions::getArchiveEntries},
+    {"compareVersions", SystemFunctions::compareVersions},
+    {"getProgramsHolding", SystemFunctions::getProgramsHolding},
 };
 
 } // namespace

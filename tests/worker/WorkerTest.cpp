@@ -174,7 +174,8 @@ TEST_F(WorkerTest, ReplacesAReadOnlyTarget)
 }
 
 // Cancel after one retry: the earlier file stays as it was, nothing after it
-// is written and no temporary file is left behind.
+// is written, the files written before it are removed again (the update is
+// rolled back) and no temporary file or backup is left behind.
 TEST_F(WorkerTest, AHeldTargetIsRetriedOnRetryAndStopsTheWorkerOnCancel)
 {
     writeText(target(L"Vidora.ax"), "earlier version");
@@ -193,8 +194,7 @@ TEST_F(WorkerTest, AHeldTargetIsRetriedOnRetryAndStopsTheWorkerOnCancel)
     holder.release();
     const std::string earlier = "earlier version";
     EXPECT_EQ(bytesOf(target(L"Vidora.ax")), std::vector<uint8_t>(earlier.begin(), earlier.end()));
-    EXPECT_EQ(ScratchFolder::filesUnder(m_target.path()),
-              (std::vector<std::wstring>{L"NorvikAlphaBlend.dll", L"Vidora.ax", L"unins000.exe"}));
+    EXPECT_EQ(ScratchFolder::filesUnder(m_target.path()), std::vector<std::wstring>{L"Vidora.ax"});
 }
 
 TEST_F(WorkerTest, ARetryAfterTheHolderLetGoWritesTheFileAndGoesOn)
@@ -216,26 +216,11 @@ TEST_F(WorkerTest, ARetryAfterTheHolderLetGoWritesTheFileAndGoesOn)
     expectEveryPayloadFileInstalled();
 }
 
-// With no window listening every answer is 0: the worker stops at its first
-// question instead of retrying for ever.
-TEST_F(WorkerTest, WithNoWindowListeningTheWorkerStopsAtItsNextQuestion)
-{
-    m_window.reset();
-    writeText(target(L"Vidora.ax"), "earlier version");
-    HeldFile holder(target(L"Vidora.ax"));
-    ASSERT_TRUE(holder.held());
-
-    install();
-
-    holder.release();
-    EXPECT_TRUE(exists(target(L"NorvikAlphaBlend.dll")));
-    EXPECT_FALSE(exists(target(L"VidoraUI.exe")));
-    EXPECT_EQ(ScratchFolder::filesUnder(m_target.path()).size(), 3u);
-}
-
-// Stopping the service while the worker runs: its later messages are not
-// waited for, and stop returns only once the worker has finished.
-TEST_F(WorkerTest, StopWaitsForARunningWorker)
+// Stopping the service while the worker runs (setup is ending): its later
+// messages are not waited for but answered 0, as with no window listening,
+// so the worker stops and rolls its update back; stop returns only once it
+// has finished.
+TEST_F(WorkerTest, StopWaitsForARunningWorkerWhichRollsItsUpdateBack)
 {
     m_files.resetCounts();
     ASSERT_TRUE(WorkerScriptHost::startWork(L"LG.lua", L"program.lz", configFor(m_target.path())));
@@ -244,7 +229,9 @@ TEST_F(WorkerTest, StopWaitsForARunningWorker)
     RunableService::stop();
 
     EXPECT_TRUE(m_files.allReleased());
-    EXPECT_EQ(bytesOf(target(L"vddumper.dll")), bytesOf(payload(L"vddumper.dll")));
+    EXPECT_EQ(ScratchFolder::filesUnder(m_target.path()), std::vector<std::wstring>{}) << "nothing of the new version";
+    EXPECT_FALSE(exists(target(L".vidora-backup")));
+    EXPECT_FALSE(exists(target(L"Resource"))) << "nor its new folders";
     EXPECT_FALSE(WorkerScriptHost::startWork(L"LG.lua", L"program.lz", configFor(m_target.path())))
         << "no worker without the service";
 }

@@ -1,0 +1,435 @@
+#include "UpdateBackup.h"
+
+#include <sddl.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+namespace {
+
+// Machine-wide, so only administrators can name a folder for the next start
+// to roll back: one value per install folder whose update has not finished.
+constexpr const wchar_t* kRecordKey = L"Software\\VidoraSetup\\InterruptedUpdates";
+constexpr REGSAM kRecordView = KEY_WOW64_32KEY;
+
+// Full control for the system and administrators, nothing for anyone else,
+// and nothing inherited from an install folder that users may write to.
+constexpr const wchar_t* kBackupFolderAccess = L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)";
+
+constexpr DWORD kRegistrationTimeoutMs = 30000;
+
+// Journal kinds.
+constexpr const wchar_t* kMoved = L"moved"; // relative path, moved into the backup
+constexpr const wchar_t* kNew = L"new";     // relative path that did not exist
+constexpr const wchar_t* kCom = L"com";     // module registered before the update
+constexpr const wchar_t* kDone = L"done";   // the update succeeded
+
+std::wstring withSlash(std::wstring folder)
+{
+    std::replace(folder.begin(), folder.end(), L'/', L'\\');
+    if (!folder.empty() && folder.back() != L'\\')
+        folder += L'\\';
+    return folder;
+}
+
+std::wstring backupFolderOf(const std::wstring& installFolder)
+{
+    return installFolder + UpdateBackup::kFolderName + L"\\";
+}
+
+std::wstring lower(std::wstring text)
+{
+    CharLowerBuffW(text.data(), DWORD(text.size()));
+    return text;
+}
+
+DWORD attributesOf(const std::wstring& path)
+{
+    return GetFileAttributesW(path.c_str());
+}
+
+bool exists(DWORD attributes)
+{
+    return attributes != INVALID_FILE_ATTRIBUTES;
+}
+
+bool isLink(DWORD attributes)
+{
+    return exists(attributes) && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+bool isFolder(DWORD attributes)
+{
+    return exists(attributes) && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A relative path below the install folder: no empty, "." or ".." part, no
+// drive or stream colon, and never the backup folder itself.
+bool isSafeRelative(const std::wstring& relative)
+{
+    if (relative.empty() || relative.find(L':') != std::wstring::npos)
+        return false;
+    size_t start = 0;
+    while (start <= relative.size()) {
+        size_t end = relative.find(L'\\', start);
+        if (end == std::wstring::npos)
+            end = relative.size();
+        const std::wstring part = relative.substr(start, end - start);
+        if (part.empty() || part == L"." || part == L"..")
+            return false;
+        if (start == 0 && lower(part) == lower(UpdateBackup::kFolderName))
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::optional<std::wstring> relativeInside(const std::wstring& installFolder, std::wstring path)
+{
+    std::replace(path.begin(), path.end(), L'/', L'\\');
+    while (!path.empty() && path.back() == L'\\')
+        path.pop_back();
+    if (path.size() <= installFolder.size() || lower(path.substr(0, installFolder.size())) != lower(installFolder))
+        return std::nullopt;
+    std::wstring relative = path.substr(installFolder.size());
+    if (!isSafeRelative(relative))
+        return std::nullopt;
+    return relative;
+}
+
+// True when no folder between `root` and the last part of `relative` is a
+// junction or symbolic link, so that a step on the path stays below `root`.
+bool reachedWithoutLinks(const std::wstring& root, const std::wstring& relative)
+{
+    for (size_t at = relative.find(L'\\'); at != std::wstring::npos; at = relative.find(L'\\', at + 1))
+        if (isLink(attributesOf(root + relative.substr(0, at))))
+            return false;
+    return true;
+}
+
+void createParentsInside(const std::wstring& root, const std::wstring& relative)
+{
+    for (size_t at = relative.find(L'\\'); at != std::wstring::npos; at = relative.find(L'\\', at + 1))
+        CreateDirectoryW((root + relative.substr(0, at)).c_str(), nullptr);
+}
+
+void removeReadOnly(const std::wstring& path, DWORD attributes)
+{
+    if (exists(attributes) && (attributes & FILE_ATTRIBUTE_READONLY))
+        SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+}
+
+// Open without delete sharing: nobody can rename or remove the folder (and
+// so swap it for a link) while the handle is held.
+UniqueHandle lockFolder(const std::wstring& folder)
+{
+    UniqueHandle handle(CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!handle || !GetFileInformationByHandle(handle.get(), &info) || !isFolder(info.dwFileAttributes) ||
+        isLink(info.dwFileAttributes))
+        return {};
+    return handle;
+}
+
+UniqueHandle createBackupFolder(const std::wstring& folder)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kBackupFolderAccess, SDDL_REVISION_1, &descriptor,
+                                                              nullptr))
+        return {};
+    const UniqueLocalMemory owned(descriptor);
+    SECURITY_ATTRIBUTES security{sizeof security, descriptor, FALSE};
+    // Fails when anything (a planted folder or link) already has the name.
+    if (!CreateDirectoryW(folder.c_str(), &security))
+        return {};
+    SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_HIDDEN);
+    return lockFolder(folder);
+}
+
+// Something left at the backup folder's name that is not a live update's:
+// a link is removed itself, never entered.
+void clearBackupName(const std::wstring& folder)
+{
+    const DWORD attributes = attributesOf(folder);
+    if (isLink(attributes) || (exists(attributes) && !isFolder(attributes))) {
+        SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (!RemoveDirectoryW(folder.c_str()))
+            DeleteFileW(folder.c_str());
+    }
+}
+
+UniqueRegKey openRecord(bool create)
+{
+    HKEY key = nullptr;
+    const REGSAM access = KEY_QUERY_VALUE | KEY_SET_VALUE | kRecordView;
+    const LONG result = create ? RegCreateKeyExW(HKEY_LOCAL_MACHINE, kRecordKey, 0, nullptr, 0, access, nullptr, &key, nullptr)
+                               : RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRecordKey, 0, access, &key);
+    return UniqueRegKey(result == ERROR_SUCCESS ? key : nullptr);
+}
+
+bool addRecord(const std::wstring& installFolder)
+{
+    const UniqueRegKey key = openRecord(true);
+    return key && RegSetValueExW(key.get(), installFolder.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(L""),
+                                 sizeof(wchar_t)) == ERROR_SUCCESS;
+}
+
+void removeRecord(const std::wstring& installFolder)
+{
+    if (const UniqueRegKey key = openRecord(false))
+        RegDeleteValueW(key.get(), installFolder.c_str());
+}
+
+std::vector<std::wstring> recordedFolders()
+{
+    std::vector<std::wstring> folders;
+    const UniqueRegKey key = openRecord(false);
+    for (DWORD index = 0; key; ++index) {
+        wchar_t name[MAX_PATH * 2] = {};
+        DWORD length = DWORD(std::size(name));
+        if (RegEnumValueW(key.get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        folders.emplace_back(name, length);
+    }
+    return folders;
+}
+
+void registerComServer(const std::wstring& module)
+{
+    if (isFolder(attributesOf(module)) || !exists(attributesOf(module)))
+        return;
+    wchar_t system[MAX_PATH] = {};
+    const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+    if (!length || length >= MAX_PATH)
+        return;
+    const std::wstring program = std::wstring(system) + L"\\regsvr32.exe";
+    std::wstring commandLine = L"\"" + program + L"\" /s \"" + module + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, system,
+                        &startup, &started))
+        return;
+    const UniqueHandle process(started.hProcess);
+    const UniqueHandle thread(started.hThread);
+    WaitForSingleObject(process.get(), kRegistrationTimeoutMs);
+}
+
+// Deletes a file now, or at the next boot when a program still has it open.
+bool deleteNowOrAtReboot(const std::wstring& path, DWORD attributes)
+{
+    removeReadOnly(path, attributes);
+    if (isFolder(attributes) ? RemoveDirectoryW(path.c_str()) : DeleteFileW(path.c_str()))
+        return true;
+    return MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+}
+
+// The backup folder and everything in it, children before their folder;
+// links inside are removed themselves. The journal goes last but one, so a
+// journal is there as long as backed-up files are.
+void removeBackupFolder(const std::wstring& folder, const std::wstring& journal, UniqueHandle lock)
+{
+    struct Walk {
+        static void below(const std::wstring& dir, const std::wstring& skip)
+        {
+            WIN32_FIND_DATAW entry;
+            const UniqueFindHandle find(FindFirstFileW((dir + L"*").c_str(), &entry));
+            if (!find)
+                return;
+            do {
+                const std::wstring name = entry.cFileName;
+                if (name == L"." || name == L"..")
+                    continue;
+                const std::wstring path = dir + name;
+                if (lower(path) == lower(skip))
+                    continue;
+                if (isFolder(entry.dwFileAttributes) && !isLink(entry.dwFileAttributes))
+                    below(path + L"\\", skip);
+                deleteNowOrAtReboot(path, entry.dwFileAttributes);
+            } while (FindNextFileW(find.get(), &entry));
+        }
+    };
+    Walk::below(folder, journal);
+    deleteNowOrAtReboot(journal, attributesOf(journal));
+    lock.reset();
+    deleteNowOrAtReboot(folder, attributesOf(folder));
+}
+
+// Removes what the update added, puts back what it moved away, in the
+// reverse order of the journal; then registers the earlier COM servers.
+bool restore(const std::wstring& installFolder, const std::vector<UpdateJournal::Line>& lines)
+{
+    const std::wstring backup = backupFolderOf(installFolder);
+    bool complete = true;
+    std::vector<std::wstring> comServers;
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        if (line->kind == kCom) {
+            comServers.push_back(line->argument);
+            continue;
+        }
+        const std::wstring& relative = line->argument;
+        if ((line->kind != kMoved && line->kind != kNew) || !isSafeRelative(relative) ||
+            !reachedWithoutLinks(installFolder, relative))
+            continue;
+        const std::wstring target = installFolder + relative;
+        const DWORD present = attributesOf(target);
+        if (line->kind == kNew) {
+            if (exists(present)) {
+                removeReadOnly(target, present);
+                if (!(isFolder(present) && !isLink(present) ? RemoveDirectoryW(target.c_str()) || GetLastError() == ERROR_DIR_NOT_EMPTY
+                                                            : DeleteFileW(target.c_str())))
+                    complete = false;
+            }
+            continue;
+        }
+        const std::wstring saved = backup + relative;
+        // Not in the backup: the move never happened and the file is still
+        // the earlier one.
+        if (!exists(attributesOf(saved)))
+            continue;
+        if (exists(present) && !isFolder(present))
+            removeReadOnly(target, present);
+        createParentsInside(installFolder, relative);
+        if (!MoveFileExW(saved.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
+            complete = false;
+    }
+    for (const std::wstring& module : comServers)
+        registerComServer(module);
+    return complete;
+}
+
+bool hasLine(const std::vector<UpdateJournal::Line>& lines, const wchar_t* kind)
+{
+    return std::any_of(lines.begin(), lines.end(), [&](const UpdateJournal::Line& line) { return line.kind == kind; });
+}
+
+} // namespace
+
+std::unique_ptr<UpdateBackup> UpdateBackup::begin(std::wstring installFolder)
+{
+    installFolder = withSlash(std::move(installFolder));
+    if (installFolder.size() < 4 || !isFolder(attributesOf(installFolder)) || !recoverFolder(installFolder))
+        return nullptr;
+    const std::wstring folder = backupFolderOf(installFolder);
+    const std::wstring folderName = folder.substr(0, folder.size() - 1);
+    clearBackupName(folderName);
+    UniqueHandle lock = createBackupFolder(folderName);
+    if (!lock)
+        return nullptr;
+    UpdateJournal journal = UpdateJournal::create(folder + kJournalName);
+    if (!journal.valid() || !addRecord(installFolder)) {
+        journal.close();
+        removeBackupFolder(folder, folder + kJournalName, std::move(lock));
+        removeRecord(installFolder);
+        return nullptr;
+    }
+    return std::unique_ptr<UpdateBackup>(new UpdateBackup(std::move(installFolder), std::move(lock), std::move(journal)));
+}
+
+UpdateBackup::UpdateBackup(std::wstring installFolder, UniqueHandle folderLock, UpdateJournal journal)
+    : m_installFolder(std::move(installFolder)), m_folderLock(std::move(folderLock)), m_journal(std::move(journal))
+{
+}
+
+// An update that is dropped unfinished is rolled back: the setup ended
+// before the update reported success.
+UpdateBackup::~UpdateBackup()
+{
+    if (!m_finished)
+        rollback();
+}
+
+bool UpdateBackup::recoverFolder(std::wstring installFolder)
+{
+    installFolder = withSlash(std::move(installFolder));
+    const std::wstring folder = backupFolderOf(installFolder);
+    const std::wstring journalPath = folder + kJournalName;
+    // Without the trailing backslash, which would follow a link.
+    const std::wstring folderName = folder.substr(0, folder.size() - 1);
+    const DWORD attributes = attributesOf(folderName);
+    if (!exists(attributes) || isLink(attributes) || !isFolder(attributes)) {
+        removeRecord(installFolder);
+        return true;
+    }
+    UniqueHandle lock = lockFolder(folderName);
+    if (!lock)
+        return false;
+    // Exclusive: a running update keeps its journal open for writing.
+    UniqueHandle journal(CreateFileW(journalPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    // Killed before the journal was made, the folder holds nothing yet.
+    if (!journal && GetLastError() != ERROR_FILE_NOT_FOUND)
+        return false;
+    const std::vector<UpdateJournal::Line> lines = journal ? UpdateJournal::read(journal.get()) : std::vector<UpdateJournal::Line>();
+    const bool succeeded = hasLine(lines, kDone);
+    if (!succeeded && !restore(installFolder, lines))
+        return false;
+    journal.reset();
+    removeBackupFolder(folder, journalPath, std::move(lock));
+    removeRecord(installFolder);
+    return true;
+}
+
+void UpdateBackup::recoverInterrupted()
+{
+    for (const std::wstring& folder : recordedFolders())
+        recoverFolder(folder);
+}
+
+bool UpdateBackup::backUp(const std::wstring& path)
+{
+    if (m_finished)
+        return false;
+    const std::optional<std::wstring> relative = relativeInside(m_installFolder, path);
+    if (!relative || !reachedWithoutLinks(m_installFolder, *relative))
+        return false;
+    if (!m_recorded.insert(lower(*relative)).second)
+        return true;
+    const std::wstring target = m_installFolder + *relative;
+    const DWORD attributes = attributesOf(target);
+    bool done = false;
+    if (!exists(attributes)) {
+        done = m_journal.append(kNew, *relative);
+    } else if (isFolder(attributes) && !isLink(attributes)) {
+        done = true;
+    } else if (m_journal.append(kMoved, *relative)) {
+        const std::wstring saved = backupFolderOf(m_installFolder) + *relative;
+        createParentsInside(backupFolderOf(m_installFolder), *relative);
+        done = MoveFileExW(target.c_str(), saved.c_str(), 0);
+    }
+    if (!done)
+        m_recorded.erase(lower(*relative));
+    return done;
+}
+
+bool UpdateBackup::recordComServer(const std::wstring& module)
+{
+    return !m_finished && !module.empty() && m_journal.append(kCom, module);
+}
+
+bool UpdateBackup::rollback()
+{
+    if (m_finished)
+        return false;
+    m_finished = true;
+    m_journal.close();
+    m_folderLock.reset();
+    return recoverFolder(m_installFolder);
+}
+
+bool UpdateBackup::commit()
+{
+    if (m_finished)
+        return false;
+    if (!m_journal.append(kDone, {}))
+        return false;
+    m_finished = true;
+    m_journal.close();
+    const std::wstring folder = backupFolderOf(m_installFolder);
+    removeBackupFolder(folder, folder + kJournalName, std::move(m_folderLock));
+    removeRecord(m_installFolder);
+    return true;
+}

@@ -1,0 +1,339 @@
+// The rollback of an update on Wine's real file system and registry: what is
+// moved away comes back byte for byte, what is new goes, the journal
+// finishes what a killed update left, and nothing hostile in the install
+// folder (links, a planted journal) reaches outside it.
+
+#include "ChunkResults.h"
+#include "DirectoryLink.h"
+#include "ScriptHost.h"
+#include "TestSupport.h"
+#include "UniqueHandle.h"
+#include "UpdateBackup.h"
+#include "Utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace TestSupport;
+
+namespace {
+
+bool exists(const std::wstring& path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Every file and folder below `folder` with its contents ("<folder>" for one).
+std::map<std::wstring, std::string> treeOf(const std::wstring& folder, const std::wstring& relative = {})
+{
+    std::map<std::wstring, std::string> tree;
+    WIN32_FIND_DATAW found;
+    const UniqueFindHandle search(FindFirstFileW((folder + relative + L"*").c_str(), &found));
+    if (!search)
+        return tree;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            tree[relative + name] = "<folder>";
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                tree.merge(treeOf(folder, relative + name + L"\\"));
+        } else {
+            const auto bytes = readFileBytes(folder + relative + name);
+            tree[relative + name] = bytes ? std::string(bytes->begin(), bytes->end()) : "<unreadable>";
+        }
+    } while (FindNextFileW(search.get(), &found));
+    return tree;
+}
+
+void removeTree(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW found;
+    {
+        const UniqueFindHandle search(FindFirstFileW((folder + L"*").c_str(), &found));
+        if (search) {
+            do {
+                const std::wstring name = found.cFileName;
+                if (name == L"." || name == L"..")
+                    continue;
+                const std::wstring path = folder + name;
+                SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+                    removeDirectoryLink(path);
+                else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                    removeTree(path + L"\\");
+                else
+                    DeleteFileW(path.c_str());
+            } while (FindNextFileW(search.get(), &found));
+        }
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+std::wstring pendingRenames()
+{
+    HKEY raw = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Control\\Session Manager", 0, KEY_READ, &raw))
+        return {};
+    const UniqueRegKey key(raw);
+    std::vector<wchar_t> data(1 << 16);
+    DWORD bytes = DWORD(data.size() * sizeof(wchar_t));
+    if (RegQueryValueExW(key.get(), L"PendingFileRenameOperations", nullptr, nullptr,
+                         reinterpret_cast<BYTE*>(data.data()), &bytes))
+        return {};
+    std::wstring text(data.data(), bytes / sizeof(wchar_t));
+    std::replace(text.begin(), text.end(), L'\0', L'|');
+    return text;
+}
+
+bool recorded(const std::wstring& installFolder)
+{
+    HKEY raw = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\VidoraSetup\\InterruptedUpdates", 0,
+                      KEY_READ | KEY_WOW64_32KEY, &raw))
+        return false;
+    const UniqueRegKey key(raw);
+    return RegQueryValueExW(key.get(), installFolder.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+}
+
+class UpdateBackupTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        // Process ids come back quickly under Wine: count up to a new folder.
+        static int s_folders = 0;
+        do
+            base = std::wstring(temp) + L"vidora 备份 " + std::to_wstring(GetCurrentProcessId()) + L"." +
+                   std::to_wstring(++s_folders) + L"\\";
+        while (!CreateDirectoryW(base.c_str(), nullptr) && GetLastError() == ERROR_ALREADY_EXISTS);
+        install = base + L"install\\";
+        outside = base + L"outside\\";
+        ASSERT_TRUE(CreateDirectoryW(install.c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryW(outside.c_str(), nullptr));
+        write(outside + L"keep.txt", "outside");
+        write(install + L"a.dll", "earlier a");
+        write(install + L"read-only.dat", "earlier read-only");
+        ASSERT_TRUE(SetFileAttributesW((install + L"read-only.dat").c_str(), FILE_ATTRIBUTE_READONLY));
+        ASSERT_TRUE(CreateDirectoryW((install + L"Resource").c_str(), nullptr));
+        write(install + L"Resource\\skin.rpk", "earlier skin");
+        earlier = treeOf(install);
+    }
+
+    void TearDown() override { removeTree(base); }
+
+    static void write(const std::wstring& path, const std::string& text)
+    {
+        ASSERT_TRUE(writeFileBytes(path, text.data(), text.size())) << toUtf8(path);
+    }
+
+    // An update that replaces every earlier file and adds a file and a folder.
+    void update(UpdateBackup& backup)
+    {
+        for (const wchar_t* name : {L"a.dll", L"read-only.dat", L"Resource\\skin.rpk", L"new.dll", L"Fresh",
+                                    L"Fresh\\x.bin"}) {
+            ASSERT_TRUE(backup.backUp(install + name)) << toUtf8(name);
+            if (std::wstring(name) == L"Fresh")
+                ASSERT_TRUE(CreateDirectoryW((install + name).c_str(), nullptr));
+            else
+                write(install + name, "new " + toUtf8(name));
+        }
+    }
+
+    std::wstring base, install, outside;
+    std::map<std::wstring, std::string> earlier;
+};
+
+TEST_F(UpdateBackupTest, ARollbackPutsBackEveryFileAndRemovesTheNewOnes)
+{
+    auto backup = UpdateBackup::begin(install);
+    ASSERT_TRUE(backup);
+    const DWORD attributes = GetFileAttributesW((install + UpdateBackup::kFolderName).c_str());
+    EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_TRUE(recorded(install)) << "the machine-wide record names the folder";
+    update(*backup);
+    ASSERT_NE(treeOf(install), earlier);
+    EXPECT_TRUE(backup->backUp(install + L"a.dll")) << "a second backup of a path keeps the first";
+
+    EXPECT_TRUE(backup->rollback());
+
+    EXPECT_EQ(treeOf(install), earlier);
+    EXPECT_TRUE(GetFileAttributesW((install + L"read-only.dat").c_str()) & FILE_ATTRIBUTE_READONLY);
+    EXPECT_FALSE(recorded(install));
+}
+
+TEST_F(UpdateBackupTest, ADroppedUpdateIsRolledBackAndACommittedOneLeavesNoBackup)
+{
+    update(*UpdateBackup::begin(install));
+    EXPECT_EQ(treeOf(install), earlier) << "dropped before it was committed";
+
+    auto backup = UpdateBackup::begin(install);
+    update(*backup);
+    const auto updated = treeOf(install);
+    // A program still holds an earlier file: it goes at the next boot.
+    const std::wstring saved = install + UpdateBackup::kFolderName + L"\\a.dll";
+    const UniqueHandle holder(CreateFileW(saved.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder);
+
+    EXPECT_TRUE(backup->commit());
+    backup.reset();
+
+    auto expected = updated;
+    expected.erase(UpdateBackup::kFolderName);
+    for (auto it = expected.begin(); it != expected.end();)
+        it = it->first.rfind(std::wstring(UpdateBackup::kFolderName) + L"\\", 0) == 0 ? expected.erase(it) : std::next(it);
+    auto left = treeOf(install);
+    if (exists(saved)) {
+        EXPECT_NE(pendingRenames().find(saved.substr(0)), std::wstring::npos) << "deleted at the next boot";
+        left.erase(UpdateBackup::kFolderName);
+        left.erase(std::wstring(UpdateBackup::kFolderName) + L"\\a.dll");
+    }
+    EXPECT_EQ(left, expected);
+    EXPECT_FALSE(recorded(install));
+    EXPECT_TRUE(UpdateBackup::recoverFolder(install)) << "nothing left to roll back";
+    EXPECT_EQ(treeOf(install).count(L"new.dll"), 1u);
+}
+
+// A running update is left alone; what a kill leaves (the journal, the
+// backed-up files, the machine-wide record, no handles) is rolled back at
+// the next start. The last journal line, cut short, names a step that never
+// started.
+TEST_F(UpdateBackupTest, TheJournalRollsBackAKilledUpdateButNotARunningOne)
+{
+    {
+        auto running = UpdateBackup::begin(install);
+        update(*running);
+        const auto updated = treeOf(install);
+        UpdateBackup::recoverInterrupted();
+        EXPECT_FALSE(UpdateBackup::recoverFolder(install)) << "a running update is left alone";
+        EXPECT_EQ(treeOf(install), updated);
+    }
+    EXPECT_EQ(treeOf(install), earlier);
+
+    const std::wstring backup = install + UpdateBackup::kFolderName + L"\\";
+    ASSERT_TRUE(CreateDirectoryW(backup.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW((backup + L"Resource").c_str(), nullptr));
+    for (const wchar_t* name : {L"a.dll", L"read-only.dat", L"Resource\\skin.rpk"}) {
+        ASSERT_TRUE(MoveFileW((install + name).c_str(), (backup + name).c_str()));
+        write(install + name, "new");
+    }
+    ASSERT_TRUE(CreateDirectoryW((install + L"Fresh").c_str(), nullptr));
+    write(install + L"Fresh\\x.bin", "new");
+    write(install + L"never.dll", "not reached");
+    write(backup + UpdateBackup::kJournalName,
+          "moved\ta.dll\nmoved\tread-only.dat\nmoved\tResource\\skin.rpk\nnew\tFresh\nnew\tFresh\\x.bin\nmoved\tnever.dll");
+    HKEY raw = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\VidoraSetup\\InterruptedUpdates", 0, nullptr, 0,
+                              KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr, &raw, nullptr), ERROR_SUCCESS);
+    RegSetValueExW(raw, install.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(L""), sizeof(wchar_t));
+    RegCloseKey(raw);
+
+    UpdateBackup::recoverInterrupted();
+
+    auto expected = earlier;
+    expected[L"never.dll"] = "not reached";
+    EXPECT_EQ(treeOf(install), expected);
+    EXPECT_TRUE(GetFileAttributesW((install + L"read-only.dat").c_str()) & FILE_ATTRIBUTE_READONLY);
+    EXPECT_FALSE(recorded(install));
+}
+
+// Hostile contents of an install folder that users may write to: a link at
+// the backup folder's name, a journal naming paths outside, a folder link
+// on the way to a file. Nothing outside the install folder changes.
+TEST_F(UpdateBackupTest, LinksAndPlantedJournalsNeverReachOutsideTheInstallFolder)
+{
+    const auto outsideBefore = treeOf(outside);
+    const std::wstring backupName = install + UpdateBackup::kFolderName;
+    ASSERT_TRUE(makeDirectoryLink(backupName, outside));
+    {
+        // A junction is removed itself and a real folder made; Wine cannot
+        // remove the host's symbolic link it shows instead, so there the
+        // update is refused.
+        auto backup = UpdateBackup::begin(install);
+        EXPECT_EQ(treeOf(outside), outsideBefore) << "nothing written through the link";
+        if (!backup) {
+            removeDirectoryLink(backupName);
+            backup = UpdateBackup::begin(install);
+        }
+        ASSERT_TRUE(backup);
+        EXPECT_FALSE(GetFileAttributesW(backupName.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
+        for (const std::wstring& path : {outside + L"keep.txt", install + L"..\\outside\\keep.txt", install,
+                                          install + UpdateBackup::kFolderName + L"\\journal", std::wstring(L"C:\\x")})
+            EXPECT_FALSE(backup->backUp(path)) << toUtf8(path);
+        ASSERT_TRUE(makeDirectoryLink(install + L"Linked", outside));
+        EXPECT_FALSE(backup->backUp(install + L"Linked\\keep.txt")) << "not through a folder link";
+        EXPECT_TRUE(backup->commit());
+    }
+    EXPECT_EQ(treeOf(outside), outsideBefore);
+
+    // A planted journal, as a user could leave in a folder of theirs.
+    ASSERT_TRUE(CreateDirectoryW(backupName.c_str(), nullptr));
+    write(backupName + L"\\journal", "new\t..\\outside\\keep.txt\nnew\tLinked\\keep.txt\nnew\tC:\\x\nmoved\t..\\outside\\keep.txt\n");
+    EXPECT_TRUE(UpdateBackup::recoverFolder(install));
+    EXPECT_EQ(treeOf(outside), outsideBefore);
+    EXPECT_FALSE(exists(backupName));
+    removeDirectoryLink(install + L"Linked");
+}
+
+// The script functions, and the state that closes with an update running.
+TEST_F(UpdateBackupTest, ScriptsDriveTheBackupAndAClosedStateRollsBack)
+{
+    ASSERT_TRUE(ScriptHost::start());
+    lua_State* L = ScriptHost::state();
+    setGlobalText(L, "install", install);
+    EXPECT_EQ(chunkResults(L, "return backUpFile(install .. 'a.dll'), commitUpdate(), rollbackUpdate()"),
+              (std::vector<std::string>{"false", "false", "false"})) << "no update running";
+    EXPECT_EQ(chunkResults(L, "return beginUpdate(install), beginUpdate(install), backUpFile(install .. 'a.dll'),"
+                              " recordComServer(install .. 'a.dll')"),
+              (std::vector<std::string>{"true", "false", "true", "true"}));
+    EXPECT_FALSE(exists(install + L"a.dll"));
+    ScriptHost::close();
+    EXPECT_EQ(treeOf(install), earlier);
+
+    ASSERT_TRUE(ScriptHost::start());
+    L = ScriptHost::state();
+    setGlobalText(L, "install", install);
+    EXPECT_EQ(chunkResults(L, "return beginUpdate(install), backUpFile(install .. 'a.dll'), commitUpdate()"),
+              (std::vector<std::string>{"true", "true", "true"}));
+    ScriptHost::close();
+    EXPECT_FALSE(exists(install + L"a.dll"));
+    EXPECT_FALSE(exists(install + UpdateBackup::kFolderName));
+}
+
+TEST(UpdateFunctionsTest, VersionsCompareAsNumbersAndFreeSpaceIsThatOfTheVolume)
+{
+    ASSERT_TRUE(ScriptHost::start());
+    lua_State* L = ScriptHost::state();
+    const struct {
+        const char* a;
+        const char* b;
+        const char* result;
+    } versions[] = {
+        {"4.2.0.99", "4.2.0.99", "0"}, {"4.2.0.100", "4.2.0.99", "1"}, {"4.2", "4.2.0.0", "0"},
+        {"3.9.9.999", "4.0", "-1"},    {"4.2.x", "4.2", nullptr},      {"", "1", nullptr},
+        {"4..2", "4.2", nullptr},
+    };
+    for (const auto& c : versions)
+        EXPECT_EQ(chunkResults(L, std::string("return compareVersions('") + c.a + "', '" + c.b + "')"),
+                  c.result ? std::vector<std::string>{c.result} : std::vector<std::string>{})
+            << c.a << " vs " << c.b;
+
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    setGlobalText(L, "temp", temp);
+    const std::vector<std::string> free = chunkResults(
+        L, "local a, b = getFreeDiskSpace(temp), getFreeDiskSpace(temp .. 'no such\\\\folder\\\\') "
+           "return a ~= nil and a > 0, math.abs(a - b) < 64 * 1024 * 1024, getFreeDiskSpace('')");
+    EXPECT_EQ(free, (std::vector<std::string>{"true", "true"})) << "nothing for an empty path";
+    ScriptHost::close();
+}
+
+} // namespace
