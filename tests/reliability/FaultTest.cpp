@@ -1,8 +1,8 @@
 // Faults while the real LG.lua updates an earlier installation: a file held
 // by another process, a read-only and a full target, the installing process
-// killed mid-update, a cancelled update. Whatever happens, every file is
-// afterwards the complete old or the complete new version and nothing else
-// is left in the folder.
+// killed mid-update, a cancelled update. An update that does not complete is
+// rolled back: the folder is afterwards the earlier version byte for byte,
+// with its filter registration, and no backup is left.
 
 #include "FilterRegistration.h"
 #include "PayloadFiles.h"
@@ -146,6 +146,11 @@ bool isTemporary(const std::wstring& name)
     return file.rfind(L"vdx", 0) == 0 && file.size() > 4 && file.substr(file.size() - 4) == L".tmp";
 }
 
+bool inBackup(const std::wstring& name)
+{
+    return name.rfind(L".vidora-backup\\", 0) == 0;
+}
+
 // The files in `target` that are neither the old nor the new version's.
 std::vector<std::wstring> strangersIn(const std::wstring& target)
 {
@@ -154,6 +159,17 @@ std::vector<std::wstring> strangersIn(const std::wstring& target)
         if (!newVersion().files().count(name))
             strangers.push_back(name);
     return strangers;
+}
+
+// The earlier version byte for byte and nothing else: no temporary file, no
+// backup.
+void expectTheEarlierVersion(const std::wstring& target, const std::string& label)
+{
+    for (const auto& [name, state] : statesIn(target))
+        EXPECT_EQ(nameOf(state), std::string("old")) << label << ": " << toUtf8(name);
+    for (const std::wstring& name : strangersIn(target))
+        ADD_FAILURE() << label << ": " << toUtf8(name) << " left behind";
+    EXPECT_EQ(GetFileAttributesW((target + L".vidora-backup").c_str()), INVALID_FILE_ATTRIBUTES) << label;
 }
 
 // Every file whole, old or new, and nothing else in the folder (no
@@ -263,6 +279,8 @@ uint64_t newBytesWritten(const std::wstring& target)
             continue;
         const uint64_t size = data.nFileSizeLow;
         const auto known = newVersion().files().find(name);
+        if (inBackup(name))
+            continue;
         if (known == newVersion().files().end())
             written += size;
         else if (size == known->second.size() && size != oldVersion().bytes(name).size())
@@ -279,13 +297,14 @@ uint64_t newVersionBytes()
     return total;
 }
 
-// The update runs in a process of its own, killed once a random share of
-// the new version is on disk, again and again over an earlier installation.
-// A kill in the instant between creating a temporary file and marking it,
-// or between keeping it and moving it, leaves that file, empty or whole; it
-// never holds a product file's name. A last update over the killed one
-// completes.
-TEST_F(FaultTest, AnUpdateKilledAtAnyPointLeavesEveryFileWholeOldOrWholeNew)
+// The update runs in a process of its own over an earlier installation with
+// its filter registered, killed once a random share of the new version is on
+// disk; the next start of setup rolls it back to the earlier version and its
+// registration. A kill in the instant between creating a temporary file and
+// marking it, or between keeping it and moving it, leaves that file, empty
+// or whole; it never holds a product file's name. A last update completes
+// and leaves no backup.
+TEST_F(FaultTest, AnUpdateKilledAtAnyPointIsRolledBackByTheNextStart)
 {
     constexpr int kRuns = 16;
     const unsigned seed = std::random_device{}();
@@ -295,12 +314,16 @@ TEST_F(FaultTest, AnUpdateKilledAtAnyPointLeavesEveryFileWholeOldOrWholeNew)
     int killed = 0;
     int killedMidUpdate = 0;
     int leftTemporary = 0;
+    int committedBeforeKill = 0;
     ScratchFolder target(L"vidora killed update");
     for (int run = 0; run < kRuns && !HasFailure(); ++run) {
         const std::string label = "run " + std::to_string(run) + " of seed " + std::to_string(seed);
         ScratchFolder::removeTree(target.path());
         CreateDirectoryW(target.path().c_str(), nullptr);
         oldVersion().copyTo(target.path());
+        FilterRegistration::registerModule(target.path() + L"Vidora.ax");
+        const std::wstring registration = FilterRegistration::classKeyText();
+        ASSERT_NE(registration.find(L"Vidora.ax"), std::wstring::npos) << label;
         const uint64_t killAt = share(random);
         ChildProcess installer;
         ASSERT_TRUE(installer.start(INSTALLER_PROCESS, arguments + L"\"" + target.path() + L"\\\""));
@@ -311,14 +334,28 @@ TEST_F(FaultTest, AnUpdateKilledAtAnyPointLeavesEveryFileWholeOldOrWholeNew)
             ASSERT_TRUE(kill(installer)) << label;
             endOrphansOf(installer.id());
             ++killed;
+            std::map<FileState, int> count;
+            for (const auto& [name, state] : statesIn(target.path()))
+                ++count[state];
+            killedMidUpdate += count[FileState::New] > 0;
+            ChildProcess nextStart;
+            ASSERT_TRUE(nextStart.start(INSTALLER_PROCESS, L"recover"));
+            ASSERT_EQ(nextStart.waitForExit(kWorkerTimeoutMs), std::optional<DWORD>(0)) << label;
+        } else {
+            // Finished before the kill: the earlier version comes back by
+            // copying it again.
+            ScratchFolder::removeTree(target.path());
+            CreateDirectoryW(target.path().c_str(), nullptr);
+            oldVersion().copyTo(target.path());
+            FilterRegistration::registerModule(target.path() + L"Vidora.ax");
         }
-        std::map<FileState, int> count;
-        for (const auto& [name, state] : statesIn(target.path())) {
-            ++count[state];
-            EXPECT_TRUE(state == FileState::Old || state == FileState::New)
-                << label << ": " << toUtf8(name) << " is " << nameOf(state);
-        }
-        killedMidUpdate += count[FileState::Old] > 0 && count[FileState::New] > 0;
+        // A kill after the update was committed finds nothing to roll back.
+        const auto states = statesIn(target.path());
+        const bool committed = std::all_of(states.begin(), states.end(),
+                                           [](const auto& file) { return file.second == FileState::New; });
+        committedBeforeKill += committed;
+        for (const auto& [name, state] : states)
+            EXPECT_EQ(nameOf(state), std::string(committed ? "new" : "old")) << label << ": " << toUtf8(name);
         for (const std::wstring& name : strangersIn(target.path())) {
             EXPECT_TRUE(isTemporary(name)) << label << ": " << toUtf8(name);
             const std::vector<uint8_t> left = TestSupport::readFileBytes(target.path() + name).value_or(std::vector<uint8_t>());
@@ -328,17 +365,48 @@ TEST_F(FaultTest, AnUpdateKilledAtAnyPointLeavesEveryFileWholeOldOrWholeNew)
             std::printf("%s: %s left with %zu bytes\n", label.c_str(), toUtf8(name).c_str(), left.size());
             ++leftTemporary;
         }
+        EXPECT_EQ(FilterRegistration::classKeyText(), registration) << label;
         unregisterFilterOf(target.path());
     }
-    std::printf("%d runs, %d killed, %d of them with old and new files side by side; %d temporary files left\n",
-                kRuns, killed, killedMidUpdate, leftTemporary);
+    std::printf("%d runs, %d killed, %d of them with new files on disk, %d after the update was committed; "
+                "%d temporary files left\n",
+                kRuns, killed, killedMidUpdate, committedBeforeKill, leftTemporary);
 
     ChildProcess installer;
     ASSERT_TRUE(installer.start(INSTALLER_PROCESS, arguments + L"\"" + target.path() + L"\\\""));
     EXPECT_EQ(installer.waitForExit(kWorkerTimeoutMs), std::optional<DWORD>(0)) << "the update completes";
     for (const auto& [name, state] : statesIn(target.path()))
         EXPECT_EQ(nameOf(state), std::string("new")) << toUtf8(name);
+    EXPECT_EQ(strangersIn(target.path()), std::vector<std::wstring>{}) << "no backup left";
     unregisterFilterOf(target.path());
+}
+
+// Setup ends (no window answers any more) while a randomly chosen file is
+// being written: the worker rolls the update back itself.
+TEST_F(FaultTest, AnUpdateCancelledAtARandomFileIsRolledBack)
+{
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    for (int run = 0; run < 2; ++run) {
+        const int stopAt = std::uniform_int_distribution<int>(1, 11)(random);
+        const std::string label = "file " + std::to_string(stopAt) + " of seed " + std::to_string(seed);
+        ScratchFolder::removeTree(target());
+        CreateDirectoryW(target().c_str(), nullptr);
+        oldVersion().copyTo(target());
+        FilterRegistration::registerModule(target(L"Vidora.ax"));
+        const std::wstring registration = FilterRegistration::classKeyText();
+        int files = 0;
+
+        install(L"new.lz", target(), [&](const WorkerMessage& message) {
+            const bool extracting = message.code == 4 && message.progressText.rfind("解压文件", 0) == 0;
+            return extracting && ++files == stopAt ? 0 : 1;
+        });
+
+        EXPECT_FALSE(finished()) << label;
+        expectTheEarlierVersion(target(), label);
+        EXPECT_EQ(FilterRegistration::classKeyText(), registration) << label;
+        unregisterFilterOf(target());
+    }
 }
 
 // An update from a damaged payload over an installation of the other
@@ -410,16 +478,6 @@ TEST_F(FaultTest, AKilledWriterLeavesNoTemporaryFile)
     }
 }
 
-// The payload files in the order the worker writes them.
-const std::vector<std::wstring>& installOrder()
-{
-    static const std::vector<std::wstring> order = {
-        L"unins000.exe", L"NorvikAlphaBlend.dll", L"Vidora.ax", L"VidoraUI.exe", L"libcurl.dll", L"msvcp110.dll",
-        L"msvcr110.dll", L"Resource\\frame_pro.rpk", L"Resource\\splash\\default", L"Resource\\style_pro.rpk",
-        L"vddumper.dll"};
-    return order;
-}
-
 void holdUntilEnded(ChildProcess& holder, const std::wstring& path)
 {
     ASSERT_TRUE(holder.start(INSTALLER_PROCESS, L"hold \"" + path + L"\""));
@@ -437,8 +495,8 @@ bool productRuns()
 }
 
 // Another program holds one file for the whole update: retried three
-// times, then cancelled. The files before it are new, it and the rest stay
-// old, and the video filter that the update unregistered first is
+// times, then cancelled. The update is rolled back: every file is the old
+// one again, and the video filter that the update unregistered first is
 // registered again. Held: the filter itself (which regsvr32 then cannot
 // load either), and a library after it.
 TEST_F(FaultTest, AFileHeldByAnotherProcessIsRetriedThenCancelledAndTheEarlierInstallationStaysWorking)
@@ -463,11 +521,7 @@ TEST_F(FaultTest, AFileHeldByAnotherProcessIsRetriedThenCancelledAndTheEarlierIn
         EXPECT_EQ(m_window->messages().back().code, 5) << label << ": nothing after cancel";
         EXPECT_FALSE(finished()) << label;
         ASSERT_TRUE(kill(holder));
-        const auto heldAt = std::find(installOrder().begin(), installOrder().end(), held);
-        for (auto name = installOrder().begin(); name != installOrder().end(); ++name)
-            EXPECT_EQ(nameOf(stateOf(target(), *name)), std::string(nameOf(name < heldAt ? FileState::New : FileState::Old)))
-                << label << ": " << toUtf8(*name);
-        expectEveryFileWholeOldOrNew(target(), label);
+        expectTheEarlierVersion(target(), label);
         EXPECT_EQ(FilterRegistration::registeredModule(), target(L"Vidora.ax")) << label << ": the filter is registered";
     }
 
@@ -512,23 +566,21 @@ bool onSmallVolume(const std::wstring& folder, uint64_t bytes)
 constexpr const char* kNoVolumes =
     "the test session could not mount a small file system here (mounting a tmpfs needs root or CAP_SYS_ADMIN)";
 
-// An earlier installation on a read-only volume: the first file already
-// fails, retry fails again, cancel leaves everything as it was.
-TEST_F(FaultTest, AReadOnlyTargetFailsAtItsFirstFileAndChangesNothing)
+// An earlier installation on a read-only volume: no backup can be made
+// there, so the update stops before it changes anything, with a message.
+TEST_F(FaultTest, AReadOnlyTargetStopsTheUpdateBeforeItChangesAnything)
 {
     const std::wstring readOnly = volume(L"readonly");
     if (!onSmallVolume(readOnly, 64 << 20))
         GTEST_SKIP() << kNoVolumes;
     ASSERT_EQ(ScratchFolder::filesUnder(readOnly), oldVersion().names());
-    int questions = 0;
 
-    install(L"new.lz", readOnly, [&](const WorkerMessage& message) {
-        return message.code == 5 && ++questions == 2 ? kCancel : kRetry;
-    });
+    install(L"new.lz", readOnly);
 
-    const std::vector<WorkerMessage> failed = m_window->withCode(5);
-    ASSERT_EQ(failed.size(), 2u);
-    EXPECT_EQ(failed[0].file, toUtf8(readOnly + L"unins000.exe"));
+    const std::vector<WorkerMessage> failed = m_window->withCode(6);
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].error, toUtf8(L"无法在" + readOnly + L"中创建更新备份"));
+    EXPECT_EQ(m_window->withCode(4).size(), 0u);
     EXPECT_FALSE(finished());
     for (const auto& [name, state] : statesIn(readOnly))
         EXPECT_EQ(state, FileState::Old) << toUtf8(name);
@@ -537,7 +589,7 @@ TEST_F(FaultTest, AReadOnlyTargetFailsAtItsFirstFileAndChangesNothing)
 
 // A 6 MB volume holding the earlier installation has no room for the new
 // one: the file that does not fit fails as a file that could not be written,
-// and its earlier version stays whole.
+// and cancel rolls the update back.
 TEST_F(FaultTest, AFullDiskFailsTheFileThatDoesNotFitAndKeepsItsEarlierVersion)
 {
     const std::wstring small = volume(L"small");
@@ -557,10 +609,8 @@ TEST_F(FaultTest, AFullDiskFailsTheFileThatDoesNotFitAndKeepsItsEarlierVersion)
 
     const std::vector<WorkerMessage> failed = m_window->withCode(5);
     ASSERT_EQ(failed.size(), 2u);
-    const std::wstring failedName = toWide(failed[0].file).substr(folder.size());
-    EXPECT_EQ(stateOf(folder, failedName), FileState::Old) << toUtf8(failedName);
     EXPECT_FALSE(finished());
-    expectEveryFileWholeOldOrNew(folder, "full disk");
+    expectTheEarlierVersion(folder, "full disk");
     unregisterFilterOf(folder);
     ScratchFolder::removeTree(folder);
     ULARGE_INTEGER freeAfter{};

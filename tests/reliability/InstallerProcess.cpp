@@ -6,6 +6,9 @@
 //   reliability_installer write half|whole TARGET
 //     writes 4 MB for TARGET through a temporary file, then waits to be
 //     ended: half way through the writes, or after all of them.
+//   reliability_installer recover
+//     what the next start of setup does first: rolls back every update
+//     that was killed.
 //   reliability_installer hold PATH
 //     holds PATH open without sharing, as a running program holds its own
 //     files, until it is ended.
@@ -19,6 +22,7 @@
 #include "TemporaryFile.h"
 #include "UiSystem.h"
 #include "UniqueHandle.h"
+#include "UpdateBackup.h"
 #include "Utf8.h"
 #include "WorkerScriptHost.h"
 
@@ -90,6 +94,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
         return install(args[2], args[3], args[4]);
     if (args.size() == 4 && args[1] == L"write")
         return write(args[2], args[3]);
+    if (args.size() == 2 && args[1] == L"recover") {
+        UpdateBackup::recoverInterrupted();
+        return 0;
+    }
     if (args.size() == 3 && args[1] == L"hold")
         return hold(args[2]);
     return 2;

@@ -13,4 +13,11 @@ std::wstring registeredModule();
 // folder is gone.
 void unregister(const std::wstring& module);
 
+// Runs "regsvr32 /s" on `module` and waits for it, as an earlier install did.
+void registerModule(const std::wstring& module);
+
+// The filter's class key with every subkey and value as text, to compare the
+// registration before and after an update.
+std::wstring classKeyText();
+
 } // namespace FilterRegistration
