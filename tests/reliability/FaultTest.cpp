@@ -587,7 +587,7 @@ TEST_F(FaultTest, AReadOnlyTargetStopsTheUpdateBeforeItChangesAnything)
     EXPECT_EQ(FilterRegistration::registeredModule(), L"");
 }
 
-// A 6 MB volume holding the earlier installation has no room for the new
+// An 8 MB volume holding the earlier installation has no room for the new
 // one: the file that does not fit fails as a file that could not be written,
 // and cancel rolls the update back.
 TEST_F(FaultTest, AFullDiskFailsTheFileThatDoesNotFitAndKeepsItsEarlierVersion)
@@ -599,6 +599,8 @@ TEST_F(FaultTest, AFullDiskFailsTheFileThatDoesNotFitAndKeepsItsEarlierVersion)
     ScratchFolder::removeTree(folder);
     ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
     oldVersion().copyTo(folder);
+    for (const auto& [name, state] : statesIn(folder))
+        ASSERT_EQ(state, FileState::Old) << toUtf8(name) << ": the earlier version fits on the volume";
     ULARGE_INTEGER freeBefore{};
     ASSERT_TRUE(GetDiskFreeSpaceExW(folder.c_str(), &freeBefore, nullptr, nullptr));
     int questions = 0;

@@ -1,6 +1,6 @@
 #!/bin/sh
 # test-volumes.sh mount DIR OLD_PAYLOAD | unmount DIR
-# Two small file systems for the fault tests: DIR/small, a 6 MB tmpfs (a
+# Two small file systems for the fault tests: DIR/small, an 8 MB tmpfs (a
 # full disk), and DIR/readonly, a tmpfs holding OLD_PAYLOAD mounted
 # read-only (a read-only target). Mounting needs root or CAP_SYS_ADMIN;
 # without it the folders stay ordinary ones, which the tests see and name
@@ -21,11 +21,11 @@ mount)
   unmount
   rm -rf "$dir"
   mkdir -p "$dir/small" "$dir/readonly"
-  if mount -t tmpfs -o size=6m,mode=0777 vidora-small "$dir/small" 2>/dev/null &&
+  if mount -t tmpfs -o size=8m,mode=0777 vidora-small "$dir/small" 2>/dev/null &&
      mount -t tmpfs -o size=8m,mode=0777 vidora-readonly "$dir/readonly" 2>/dev/null &&
      cp -r "$3/." "$dir/readonly/" &&
      mount -o remount,ro "$dir/readonly"; then
-    echo "test volumes: 6 MB tmpfs at $dir/small, read-only tmpfs at $dir/readonly"
+    echo "test volumes: 8 MB tmpfs at $dir/small, read-only tmpfs at $dir/readonly"
   else
     unmount
     echo "test volumes: cannot mount a tmpfs here (needs root or CAP_SYS_ADMIN); those tests skip"
