@@ -5,6 +5,7 @@
 #include "UninstallFixture.h"
 
 #include "FolderRights.h"
+#include "PlantedDlls.h"
 #include "PreparedInstallation.h"
 #include "RestartMarker.h"
 #include "SharedListWriter.h"
@@ -148,6 +149,22 @@ TEST_F(Uninstaller, RemovesWhatTheInstallerPutThereAndKeepsTheUsersData)
     EXPECT_TRUE(planted.untouched());
     EXPECT_TRUE(PendingBootOperations::deletes(removerPath()));
     EXPECT_TRUE(PendingBootOperations::deletes(folderOf(removerPath())));
+}
+
+// The user's temp folder, where the remover used to run from, is one that
+// every program of the user can write: DLLs planted there, which both
+// uninstaller processes would load native-first, stay unloaded.
+TEST_F(Uninstaller, NeitherProcessLoadsDllsPlantedInTheTempFolder)
+{
+    const PlantedDlls planted(temp().path(), {L"unins000.exe"});
+    ASSERT_TRUE(planted.planted());
+    ASSERT_TRUE(startUninstaller());
+    EXPECT_EQ(PlantedDlls::foreignModules(uninstaller().id()), std::vector<std::wstring>{});
+    ASSERT_TRUE(confirmRemoval());
+    EXPECT_EQ(PlantedDlls::foreignModules(GetProcessId(remover())), std::vector<std::wstring>{});
+    ASSERT_TRUE(waitForPage(4));
+    finishAndExit();
+    EXPECT_EQ(planted.loaded(), std::vector<std::wstring>{});
 }
 
 TEST_F(Uninstaller, WithTheBoxTickedRemovesTheUsersDataToo)
