@@ -5,7 +5,9 @@
 
 Button::Button()
 {
-    setFlag(ControlFlag::RepaintOnMouse | ControlFlag::CaptureOnPress | ControlFlag::PressClearsFocus, true);
+    setFlag(ControlFlag::RepaintOnMouse | ControlFlag::CaptureOnPress | ControlFlag::PressClearsFocus |
+                ControlFlag::TabStop | ControlFlag::PushButton,
+            true);
     addHandler(EventId::LButtonUp, this, Delegate::forEvent<&Button::onLButtonUp>());
 }
 

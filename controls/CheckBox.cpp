@@ -7,6 +7,8 @@
 
 CheckBox::CheckBox()
 {
+    // Enter goes past it to the default button.
+    setFlag(ControlFlag::PushButton, false);
     addHandler(EventId::Click, this, Delegate::forEvent<&CheckBox::onClick>());
 }
 

@@ -41,7 +41,8 @@ int breakLength(const Edit::Line& line)
 
 Edit::Edit() : m_selectionBrush(CreateSolidBrush(kSelectionColour)), m_measureDc(CreateCompatibleDC(nullptr))
 {
-    setFlag(ControlFlag::RepaintOnMouse | ControlFlag::CaptureOnPress | ControlFlag::Focusable, true);
+    setFlag(ControlFlag::RepaintOnMouse | ControlFlag::CaptureOnPress | ControlFlag::Focusable | ControlFlag::TabStop,
+            true);
     makeFont(L"Default");
     addHandler(EventId::Attached, this, Delegate::forEvent<&Edit::onAttached>());
     addHandler(EventId::LButtonDown, this, Delegate::forEvent<&Edit::onLButtonDown>());
@@ -481,6 +482,10 @@ void Edit::onKeyDown(Control*, Event* event)
     case VK_BACK:
         if (m_editable)
             backspace();
+        break;
+    case VK_RETURN:
+        // A line break (the character that follows), not the default button.
+        event->result = m_editable ? 1 : 0;
         break;
     case VK_ESCAPE:
         moveCaretAndCollapse(m_caret);

@@ -42,8 +42,10 @@ UINT Label::alignmentFormat() const
     return DT_LEFT;
 }
 
-void Label::paint(HDC hdc, const RECT& rect, const RECT&)
+void Label::paint(HDC hdc, const RECT& rect, const RECT& clip)
 {
+    // A style under the text: a link's focus mark.
+    Control::paint(hdc, rect, clip);
     const RECT inset = rectAttrOr(padding, {});
     const RECT area{rect.left + inset.left, rect.top + inset.top, rect.right - inset.right, rect.bottom - inset.bottom};
     std::wstring_view content;

@@ -1,6 +1,6 @@
 #pragma once
 // One line of text in the label's colour and font, inset by its padding,
-// never wrapped or shortened. Mouse-transparent: clicks go to what lies
+// never wrapped or shortened, over the style its "style" names, if any. Mouse-transparent: clicks go to what lies
 // beneath.
 
 #include "AttrKey.h"

@@ -7,6 +7,8 @@
 
 RadioButton::RadioButton()
 {
+    // Enter goes past it to the default button.
+    setFlag(ControlFlag::PushButton, false);
     addHandler(EventId::Click, this, Delegate::forEvent<&RadioButton::onClick>());
 }
 

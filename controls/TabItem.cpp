@@ -7,7 +7,8 @@
 
 TabItem::TabItem()
 {
-    setFlag(ControlFlag::CaptureOnPress, false);
+    // A header is chosen with the mouse; the keyboard passes it by.
+    setFlag(ControlFlag::CaptureOnPress | ControlFlag::TabStop | ControlFlag::PushButton, false);
     addHandler(EventId::LButtonDown, this, Delegate::forEvent<&TabItem::onLButtonDown>());
     addHandler(EventId::Detached, this, Delegate::forEvent<&TabItem::onDetached>());
 }

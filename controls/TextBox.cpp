@@ -39,7 +39,7 @@ TextBox::TextBox()
       m_measureDc(CreateCompatibleDC(nullptr))
 {
     setFlag(ControlFlag::RepaintOnMouse | ControlFlag::CaptureOnPress | ControlFlag::Focusable |
-                ControlFlag::WantsDoubleClick,
+                ControlFlag::WantsDoubleClick | ControlFlag::TabStop,
             true);
     if (m_measureDc && m_font) {
         SelectObject(m_measureDc.get(), m_font.get());
@@ -257,6 +257,10 @@ void TextBox::onKeyPress(Control*, Event* event)
 
 void TextBox::onKeyDown(Control*, Event* event)
 {
+    // One line: Enter and Escape are the window's, for its default and
+    // cancel buttons.
+    if (event->wParam == VK_RETURN || event->wParam == VK_ESCAPE)
+        return;
     event->result = 1;
     switch (event->wParam) {
     case VK_BACK:

@@ -4,6 +4,8 @@
 
 ToggleButton::ToggleButton()
 {
+    // Enter goes past it to the default button.
+    setFlag(ControlFlag::PushButton, false);
     addHandler(EventId::Click, this, Delegate::forEvent<&ToggleButton::onClick>());
 }
 

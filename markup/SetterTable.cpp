@@ -25,6 +25,8 @@ uint32_t flagOfAttribute(std::wstring_view name)
         return ControlFlag::Visible;
     if (name == L"transparent")
         return ControlFlag::MouseTransparent;
+    if (name == L"tabstop")
+        return ControlFlag::TabStop;
     return 0;
 }
 
@@ -36,6 +38,8 @@ SetterTable::SetterTable()
     for (const wchar_t* name : {L"img", L"upSkin", L"downSkin", L"overSkin", L"disabledSkin"})
         add<TextSetter>(name);
     add<RectSetter>(L"scaleGrid");
+    add<TextSetter>(L"focusSkin");
+    add<RectSetter>(L"focusScaleGrid");
     add<ColorSetter>(L"textColor");
     add<IntSetter>(L"downOffset");
     for (const wchar_t* name : {L"upIcon", L"overIcon", L"downIcon", L"disabledIcon", L"checkedUpIcon",
@@ -64,6 +68,8 @@ SetterTable::SetterTable()
     for (const wchar_t* name : {L"horizontalAlign", L"verticalAlign", L"dock"})
         add<EnumSetter>(name);
     add<TextSetter>(L"tooltip");
+    add<IntSetter>(L"default");
+    add<IntSetter>(L"cancel");
     add<TextSetter>(L"style");
     add<EnumSetter>(L"orientation");
 

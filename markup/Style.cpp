@@ -12,6 +12,7 @@
 void Style::draw(HDC hdc, const RECT& rect, Control& control)
 {
     paintSkin(hdc, rect, plainSkinOf(control));
+    drawFocusMark(hdc, rect, control);
 }
 
 bool Style::isEnabled(const Control& control)
@@ -53,6 +54,20 @@ void Style::paintSkin(HDC hdc, const RECT& rect, AttrKey key) const
         return;
     RECT borders;
     if (findRectAttr(StyleKeys::scaleGrid, borders))
+        image->drawNineGrid(hdc, rect, borders);
+    else
+        image->drawStretched(hdc, rect);
+}
+
+void Style::drawFocusMark(HDC hdc, const RECT& rect, const Control& control) const
+{
+    if (!control.hasFlag(ControlFlag::Focused))
+        return;
+    Image* image = imageOf(StyleKeys::focusSkin);
+    if (!image)
+        return;
+    RECT borders;
+    if (findRectAttr(StyleKeys::focusScaleGrid, borders))
         image->drawNineGrid(hdc, rect, borders);
     else
         image->drawStretched(hdc, rect);

@@ -33,6 +33,10 @@ protected:
     static Image* imageNamed(std::wstring_view name);
     // Nine-grid with "scaleGrid" when the style has one, else stretched.
     void paintSkin(HDC hdc, const RECT& rect, AttrKey key) const;
+    // "focusSkin" over a focused control, nine-grid with "focusScaleGrid".
+    // Controls that a click does not focus get the focus from the keyboard
+    // alone, so the mark shows where Tab has gone.
+    void drawFocusMark(HDC hdc, const RECT& rect, const Control& control) const;
     // "disabledSkin", "downSkin" (pressed or checked), "overSkin" (hover or
     // focus) or "upSkin".
     static AttrKey plainSkinOf(const Control& control);

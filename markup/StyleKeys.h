@@ -9,6 +9,9 @@ public:
     static inline const AttrKey img = AttrKey::intern(L"img");
     static inline const AttrKey src = AttrKey::intern(L"src");
     static inline const AttrKey scaleGrid = AttrKey::intern(L"scaleGrid");
+    // Drawn over a focused control, nine-grid by its own margins.
+    static inline const AttrKey focusSkin = AttrKey::intern(L"focusSkin");
+    static inline const AttrKey focusScaleGrid = AttrKey::intern(L"focusScaleGrid");
     static inline const AttrKey upSkin = AttrKey::intern(L"upSkin");
     static inline const AttrKey overSkin = AttrKey::intern(L"overSkin");
     static inline const AttrKey downSkin = AttrKey::intern(L"downSkin");

@@ -25,4 +25,5 @@ void Style_ButtonEx::draw(HDC hdc, const RECT& rect, Control& control)
                           frame * frameHeight, strip->width(), frameHeight);
     }
     drawButtonText(hdc, rect, control);
+    drawFocusMark(hdc, rect, control);
 }

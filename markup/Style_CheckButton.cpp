@@ -17,4 +17,5 @@ void Style_CheckButton::draw(HDC hdc, const RECT& rect, Control& control)
     RECT textRect = rect;
     textRect.left = rect.left + 2 + iconWidth + iconGap();
     drawDcFontText(hdc, textRect, textOf(control, K::text), textColorOr(0xFFFFFF));
+    drawFocusMark(hdc, rect, control);
 }

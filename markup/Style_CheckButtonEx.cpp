@@ -30,4 +30,5 @@ void Style_CheckButtonEx::draw(HDC hdc, const RECT& rect, Control& control)
     RECT textRect = rect;
     textRect.left = rect.left + stripWidth + iconGap() + 2;
     drawDcFontText(hdc, textRect, textOf(control, StyleKeys::text), textColorOr(0xFFFFFF));
+    drawFocusMark(hdc, rect, control);
 }

@@ -10,4 +10,5 @@ void Style_ToggleButton::draw(HDC hdc, const RECT& rect, Control& control)
                                        K::checkedUpSkin, K::disabledSkin, K::downSkin, K::overSkin, K::upSkin);
     if (Image* image = imageOf(skin))
         image->drawStretched(hdc, rect);
+    drawFocusMark(hdc, rect, control);
 }

@@ -16,4 +16,5 @@ void Style_ToggleIconButton::draw(HDC hdc, const RECT& rect, Control& control)
     const bool checked = isChecked(control);
     drawIconAndText(hdc, rect, control, textOf(control, checked ? StyleKeys::offIcon : StyleKeys::icon),
                     textOf(control, checked ? StyleKeys::offText : StyleKeys::text), textColorOr(0x000000));
+    drawFocusMark(hdc, rect, control);
 }

@@ -422,9 +422,12 @@ licenceLink:addHandler(event.QueryCursor, function()
     window:setCursor(IDC_HAND)
     return true
 end)
-licenceLink:addHandler(event.LButtonDown, function()
+local function openLicence()
     shellExecuteEx("iexplore.exe", settings.licenceAddress, "open", SW_NORMAL, 0)
-end)
+end
+licenceLink:addHandler(event.LButtonDown, openLicence)
+-- Space on the focused link.
+licenceLink:addHandler(event.Click, openLicence)
 
 agreeBox:setCheck(true)
 agreeBox:addHandler(event.ValueChange, onAgreementChange)

@@ -19,4 +19,7 @@ public:
     static inline const AttrKey initSize = AttrKey::intern(L"initSize");
     static inline const AttrKey roundCorner = AttrKey::intern(L"roundCorner");
     static inline const AttrKey tooltip = AttrKey::intern(L"tooltip");
+    // 1 on the button that Enter presses, and on the one that Escape presses.
+    static inline const AttrKey isDefault = AttrKey::intern(L"default");
+    static inline const AttrKey cancel = AttrKey::intern(L"cancel");
 };

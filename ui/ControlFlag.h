@@ -22,6 +22,10 @@ struct ControlFlag {
         IsPanel = 1u << 13,
         Checked = 1u << 14,
         WheelInput = 1u << 15,
+        // Tab and Shift+Tab stop here.
+        TabStop = 1u << 16,
+        // Enter presses it while it has the focus, in place of the default button.
+        PushButton = 1u << 17,
         ScriptBound = 1u << 18,
     };
 };

@@ -111,8 +111,10 @@ LRESULT CALLBACK WindowBase::sharedWindowProc(HWND hwnd, UINT message, WPARAM wP
         return DefWindowProcW(hwnd, message, wParam, lParam);
     // Alt+F4 and the system menu send their close requests rather than post
     // them, so the modal loop alone cannot keep them out.
-    if (window->isCloseRequest(hwnd, message, wParam))
+    if (window->isCloseRequest(hwnd, message, wParam)) {
+        window->onCloseRequest();
         return 0;
+    }
     return window->windowProc(message, wParam, lParam);
 }
 
@@ -191,8 +193,10 @@ void WindowBase::runModalLoop()
             PostQuitMessage(int(message.wParam));
             return;
         }
-        if (isCloseRequest(message.hwnd, message.message, message.wParam))
+        if (isCloseRequest(message.hwnd, message.message, message.wParam)) {
+            onCloseRequest();
             continue;
+        }
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }

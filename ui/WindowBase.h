@@ -24,7 +24,8 @@ public:
     // Shows the window and pumps the thread's messages until endDialog or a
     // quit message, with `owner` (if any) disabled meanwhile; then destroys
     // the window (and with it this object) and returns the dialog result.
-    // Close requests are ignored while it runs.
+    // Close requests (Alt+F4, the task bar) go to onCloseRequest while it
+    // runs, never to the default handling that would destroy the window.
     int showDialog(HWND owner);
     // Ends the modal loop with `code`; 0 does not end it.
     void endDialog(int code);
@@ -38,6 +39,8 @@ protected:
     // Deletes the object on WM_DESTROY; everything else gets the system's
     // default processing. Overrides pass what they do not handle on.
     virtual LRESULT windowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // A close request while the dialog runs; nothing by default.
+    virtual void onCloseRequest() {}
 
 private:
     struct ModalState;

@@ -100,7 +100,11 @@ LRESULT WindowImpl::windowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return TRUE;
         break;
     case WM_KEYDOWN:
-        onKey(EventId::PrevKeyDown, EventId::KeyDown, wParam, lParam);
+        // Tab belongs to the window, as in a dialog, even inside a text box.
+        if (wParam == VK_TAB)
+            moveFocus(GetKeyState(VK_SHIFT) < 0);
+        else if (!onKey(EventId::PrevKeyDown, EventId::KeyDown, wParam, lParam))
+            onDialogKey(wParam, lParam);
         return 0;
     case WM_KEYUP:
         onKey(EventId::PrevKeyUp, EventId::KeyUp, wParam, lParam);

@@ -9,6 +9,7 @@
 // Handlers may change or destroy parts of the tree while an event runs; every
 // step after raising an event checks that its control is still live.
 
+#include "AttrKey.h"
 #include "CDropTarget.h"
 #include "ControlIdMap.h"
 #include "DirtyRectList.h"
@@ -64,6 +65,12 @@ public:
     Control* savedFocus() const { return m_savedFocus; }
     Control* captureControl() const { return m_captureControl; }
     Control* hoverControl() const { return m_hoverControl; }
+
+    // What a click does, later on the UI thread: Click on `control`. The
+    // keyboard and assistive tools press controls this way.
+    void press(Control& control);
+    // Tab and Shift+Tab: the next or previous tab stop of what is shown.
+    void moveFocus(bool backwards);
 
     // IControlWindow
     ControlIdMap& idMap() override { return m_idMap; }
@@ -128,6 +135,8 @@ protected:
     LRESULT onCreate();
     void onSize(WPARAM wParam, LPARAM lParam);
     void onShowWindow(WPARAM wParam);
+    // Escape, Alt+F4 and the task bar's close press the shown cancel button.
+    void onCloseRequest() override;
 
     void onDragEnter(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect) override;
     void onDragOver(DWORD keyState, POINTL point, DWORD* effect) override;
@@ -167,7 +176,12 @@ private:
     void onMouseLeave(WPARAM wParam, LPARAM lParam);
     void onMouseHover(LPARAM lParam);
     bool onSetCursor();
-    void onKey(int32_t previewId, int32_t eventId, WPARAM wParam, LPARAM lParam);
+    // Raises the key events on the focused control; true when one took the key.
+    bool onKey(int32_t previewId, int32_t eventId, WPARAM wParam, LPARAM lParam);
+    // The keys of a dialog that no control took: Space, Enter and Escape.
+    void onDialogKey(WPARAM key, LPARAM lParam);
+    // Presses the shown control marked with `key`, if there is one.
+    void pressMarked(AttrKey key);
     void onKillFocus();
     void onCaptureChanged();
     void trackMouse();

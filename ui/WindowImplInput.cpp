@@ -7,6 +7,7 @@
 #include "EventId.h"
 #include "LiveControls.h"
 #include "Panel.h"
+#include "TabOrder.h"
 
 #include <windowsx.h>
 
@@ -239,15 +240,67 @@ bool WindowImpl::onSetCursor()
     return control && raise(*control, EventId::QueryCursor, EventRouting::Direct);
 }
 
-void WindowImpl::onKey(int32_t previewId, int32_t eventId, WPARAM wParam, LPARAM lParam)
+bool WindowImpl::onKey(int32_t previewId, int32_t eventId, WPARAM wParam, LPARAM lParam)
 {
     Control* focus = m_focusControl;
     if (!focus)
-        return;
+        return false;
     const uint64_t serial = focus->serial();
     if (raise(*focus, previewId, EventRouting::Preview, wParam, lParam) || !alive(focus, serial))
+        return true;
+    return raise(*focus, eventId, EventRouting::Bubble, wParam, lParam);
+}
+
+void WindowImpl::onDialogKey(WPARAM key, LPARAM lParam)
+{
+    // A held key repeats; a press is one stroke.
+    const bool repeated = (lParam & (1 << 30)) != 0;
+    if (repeated)
         return;
-    raise(*focus, eventId, EventRouting::Bubble, wParam, lParam);
+    Control* focus = m_focusControl && TabOrder::isReachable(*m_focusControl) ? m_focusControl : nullptr;
+    switch (key) {
+    case VK_SPACE:
+        // Controls that take text have their own use for the space bar.
+        if (focus && focus->hasFlag(ControlFlag::TabStop) && !focus->hasFlag(ControlFlag::Focusable))
+            press(*focus);
+        break;
+    case VK_RETURN:
+        if (focus && focus->hasFlag(ControlFlag::PushButton))
+            press(*focus);
+        else
+            pressMarked(AttrKeys::isDefault);
+        break;
+    case VK_ESCAPE:
+        pressMarked(AttrKeys::cancel);
+        break;
+    default:
+        break;
+    }
+}
+
+void WindowImpl::pressMarked(AttrKey key)
+{
+    if (m_root)
+        if (Control* marked = TabOrder::marked(*m_root, key))
+            press(*marked);
+}
+
+void WindowImpl::onCloseRequest()
+{
+    pressMarked(AttrKeys::cancel);
+}
+
+void WindowImpl::press(Control& control)
+{
+    control.postEvent(Event{EventId::Click, EventRouting::Direct});
+}
+
+void WindowImpl::moveFocus(bool backwards)
+{
+    if (!m_root)
+        return;
+    if (Control* target = TabOrder::next(*m_root, m_focusControl, backwards))
+        setFocus(target);
 }
 
 void WindowImpl::setFocus(Control* control)
@@ -257,6 +310,8 @@ void WindowImpl::setFocus(Control* control)
     m_savedFocus = nullptr;
     if (Control* old = std::exchange(m_focusControl, control)) {
         old->setFlag(ControlFlag::Focused, false);
+        // Its style may mark the focus.
+        old->invalidate(false);
         raise(*old, EventId::LostFocus, EventRouting::Direct);
     }
     // A LostFocus handler may have moved the focus on, or taken the control.
@@ -267,6 +322,7 @@ void WindowImpl::setFocus(Control* control)
     if (m_focusControl != control)
         return;
     control->setFlag(ControlFlag::Focused, true);
+    control->invalidate(false);
     raise(*control, EventId::GotFocus, EventRouting::Direct);
 }
 

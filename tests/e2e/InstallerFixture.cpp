@@ -50,7 +50,8 @@ bool markLooksChecked(const WindowShot& shot, POINT at)
 
 std::vector<std::wstring> InstallerFixture::testFolders()
 {
-    return {L"C:\\Vidora Update\\", L"C:\\Vidora 测试 [1] (x)\\", L"C:\\VidoraTest\\", L"C:\\VidoraAb\\"};
+    return {L"C:\\Vidora Update\\", L"C:\\Vidora 测试 [1] (x)\\", L"C:\\VidoraTest\\", L"C:\\VidoraAb\\",
+            L"C:\\Vidora Keys\\"};
 }
 
 void InstallerFixture::SetUp()

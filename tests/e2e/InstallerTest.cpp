@@ -556,3 +556,76 @@ TEST_F(Installer, LicenceLinkAnswersTheMouse)
 
     ASSERT_TRUE(window().hoverUntil(Layout::agree, [&] { return !linkChanged(); })) << "the link stays dark";
 }
+
+// A person without a mouse: Tab to a control, Space to press it, Enter for
+// the page's default button, Escape (or Alt+F4) for the close button.
+class KeyboardInstaller : public InstallerFixture {
+protected:
+    // Presses `keys` and waits until `area` of the window looks different.
+    bool keyChanges(const std::string& keys, RECT area) const
+    {
+        const auto before = WindowShot::capture(window().hwnd());
+        if (!before || !XdoInput::key(keys))
+            return false;
+        return TestSupport::pumpUntil([&] {
+            const auto now = WindowShot::capture(window().hwnd());
+            return now && now->differenceFrom(*before, area) > 1.0;
+        }, 10000);
+    }
+};
+
+TEST_F(KeyboardInstaller, TabSpaceAndEnterInstallIntoAChosenFolderWithTheDefaultPlayerOption)
+{
+    ASSERT_TRUE(startInstaller());
+    // The check box, the link, then the custom install button, which shows
+    // the focus mark.
+    ASSERT_TRUE(XdoInput::key("Tab"));
+    ASSERT_TRUE(XdoInput::key("Tab"));
+    ASSERT_TRUE(keyChanges("Tab", Layout::customInstallArea)) << "no focus mark on the custom install button";
+    shoot(L"keyboard-page1-focus");
+    ASSERT_TRUE(XdoInput::key("space"));
+    ASSERT_TRUE(waitForPage(2));
+
+    // The folder box first: select what it holds and type over it.
+    ASSERT_TRUE(XdoInput::key("Tab"));
+    ASSERT_TRUE(XdoInput::key("ctrl+a"));
+    const std::wstring folder = L"C:\\Vidora Keys\\";
+    ASSERT_TRUE(XdoInput::type(folder));
+    // The browse button, then the default player option.
+    ASSERT_TRUE(XdoInput::key("Tab"));
+    ASSERT_TRUE(XdoInput::key("Tab"));
+    ASSERT_TRUE(XdoInput::key("space"));
+    shoot(L"keyboard-page2-option");
+    ASSERT_TRUE(XdoInput::key("Return"));
+    ASSERT_TRUE(waitForPage(4, 60000));
+    // On the finish page Enter presses "完成".
+    ASSERT_TRUE(XdoInput::key("Return"));
+    EXPECT_EQ(waitForInstallerExit(), 0u);
+    InstallationCheck::expectInstalled(folder, true, false);
+}
+
+TEST_F(KeyboardInstaller, AltF4AndEscapeAskLikeTheCloseButtonAndReturnAnswers)
+{
+    ASSERT_TRUE(startInstaller());
+    ASSERT_TRUE(XdoInput::key("alt+F4"));
+    {
+        const auto box = expectBox(L"退出安装程序", kQuitQuestion);
+        ASSERT_TRUE(box);
+        // Tab to "否", then Return.
+        ASSERT_TRUE(XdoInput::key("Tab"));
+        ASSERT_TRUE(XdoInput::key("Return"));
+        ASSERT_TRUE(ScreenWindow(box->window()).waitUntilGone(10000));
+    }
+    EXPECT_TRUE(installer().running());
+    EXPECT_TRUE(waitForPage(1));
+
+    ASSERT_TRUE(XdoInput::key("Escape"));
+    {
+        const auto box = expectBox(L"退出安装程序", kQuitQuestion);
+        ASSERT_TRUE(box);
+        // "是" is the box's default.
+        ASSERT_TRUE(XdoInput::key("Return"));
+    }
+    EXPECT_EQ(waitForInstallerExit(), 0u);
+    InstallationCheck::expectNothingInstalled(ProductTraces::defaultInstallFolder());
+}

@@ -99,13 +99,14 @@ TEST_F(SetterTableTest, TextIsStoredAsWrittenAndTheLaterValueWins)
 
 TEST_F(SetterTableTest, HoldsTheWholeVocabularyUnderItsOwnKeys)
 {
-    EXPECT_EQ(table.size(), 85u);
-    for (const wchar_t* name : {L"img", L"thumbDownIcon", L"id", L"textpadding", L"url", L"grayTip", L"cloDownSkin"}) {
+    EXPECT_EQ(table.size(), 89u);
+    for (const wchar_t* name : {L"img", L"thumbDownIcon", L"id", L"textpadding", L"url", L"grayTip", L"cloDownSkin", L"default",
+                               L"cancel", L"focusSkin"}) {
         const duiField::ISetter* setter = table.find(name);
         ASSERT_NE(setter, nullptr) << testing::PrintToString(std::wstring(name));
         EXPECT_EQ(setter->key(), AttrKey::intern(name));
     }
-    for (const wchar_t* absent : {L"visible", L"enabled", L"transparent", L"scrollvertical", L"Width"})
+    for (const wchar_t* absent : {L"visible", L"enabled", L"transparent", L"tabstop", L"scrollvertical", L"Width"})
         EXPECT_EQ(table.find(absent), nullptr) << testing::PrintToString(std::wstring(absent));
 }
 
@@ -116,7 +117,8 @@ TEST_F(SetterTableTest, FlagAttributesSetTheirBitOnlyForOne)
         uint32_t mask;
     };
     for (const FlagCase& flag : {FlagCase{L"visible", ControlFlag::Visible}, FlagCase{L"enabled", ControlFlag::Enabled},
-                                 FlagCase{L"transparent", ControlFlag::MouseTransparent}}) {
+                                 FlagCase{L"transparent", ControlFlag::MouseTransparent},
+                                 FlagCase{L"tabstop", ControlFlag::TabStop}}) {
         for (const wchar_t* clearing : {L"0", L"true", L"", L" 1"}) {
             control.setFlag(flag.mask, true);
             table.setControlAttribute(control, flag.attribute, clearing);

@@ -21,6 +21,7 @@ std::string eventName(int32_t id)
         {EventId::LButtonDbClick, "LButtonDbClick"}, {EventId::MouseWheel, "MouseWheel"},
         {EventId::MouseMove, "MouseMove"},       {EventId::MouseEnter, "MouseEnter"},
         {EventId::MouseLeave, "MouseLeave"},     {EventId::QueryCursor, "QueryCursor"},
+        {EventId::Click, "Click"},
     };
     const auto found = names.find(id);
     return found != names.end() ? found->second : std::to_string(id);

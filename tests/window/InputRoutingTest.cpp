@@ -296,4 +296,123 @@ TEST_F(InputRoutingTest, FocusIsRememberedOnDeactivationAndRestoredOnKeyboardAct
     EXPECT_TRUE(field.hasFlag(ControlFlag::Focused));
 }
 
+// Tab and Shift+Tab over what is shown; Space, Enter and Escape press what a
+// dialog's keys press.
+class KeyboardTest : public InputRoutingTest {
+protected:
+    static Control& stop(Panel& parent, const RECT& area, uint32_t extraFlags = 0)
+    {
+        Control& control = place(parent, area);
+        control.setFlag(ControlFlag::TabStop | extraFlags, true);
+        return control;
+    }
+
+    static void shiftTab()
+    {
+        RealInput::keyDown(VK_SHIFT);
+        RealInput::key(VK_TAB);
+        RealInput::keyUp(VK_SHIFT);
+    }
+
+    // Presses `key`, then Enter, and returns the Click entries recorded up to
+    // the Enter's one: the key's own presses, if any, come first.
+    std::vector<std::string> clicksOf(WORD key, const std::string& enterClick)
+    {
+        events.clear();
+        RealInput::key(key);
+        RealInput::key(VK_RETURN);
+        if (!events.waitFor(enterClick))
+            return {"no " + enterClick};
+        std::vector<std::string> clicks(events.entries.begin(), events.entries.end() - 1);
+        return clicks;
+    }
+};
+
+TEST_F(KeyboardTest, TabWalksTheShownEnabledStopsInLayoutOrderAndWrapsRoundBothWays)
+{
+    auto root = makeRoot(400, 200);
+    Control& first = stop(*root, {10, 10, 40, 40});
+    Panel& hidden = place<Grid>(*root, {50, 10, 100, 60});
+    stop(hidden, {0, 0, 20, 20});
+    hidden.setFlag(ControlFlag::Visible, false);
+    stop(*root, {110, 10, 140, 40}).setFlag(ControlFlag::Enabled, false);
+    place(*root, {150, 10, 180, 40});
+    Panel& group = place<Grid>(*root, {190, 10, 300, 100});
+    // A text field that takes every key it gets: Tab still leaves it.
+    Control& field = stop(group, {0, 0, 60, 30}, ControlFlag::Focusable);
+    events.act(field, EventId::KeyDown, [](Event& event) { event.result = 1; });
+    Control& last = stop(*root, {310, 10, 340, 40});
+    WindowImpl* window = openWith(std::move(root));
+    ASSERT_TRUE(window);
+
+    const std::vector<Control*> forward{&first, &field, &last, &first};
+    for (Control* expected : forward) {
+        RealInput::key(VK_TAB);
+        ASSERT_TRUE(TestSupport::pumpUntil([&] { return window->focusControl() == expected; }));
+        EXPECT_TRUE(expected->hasFlag(ControlFlag::Focused));
+    }
+    EXPECT_FALSE(last.hasFlag(ControlFlag::Focused));
+    shiftTab();
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return window->focusControl() == &last; }));
+    shiftTab();
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return window->focusControl() == &field; }));
+
+    // Hiding the focused control drops the focus; Tab starts over.
+    field.setFlag(ControlFlag::Visible, false);
+    window->forget(field);
+    EXPECT_EQ(window->focusControl(), nullptr);
+    RealInput::key(VK_TAB);
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return window->focusControl() == &first; }));
+}
+
+TEST_F(KeyboardTest, SpacePressesTheFocusEnterTheDefaultOrAFocusedPushButtonEscapeTheShownCancel)
+{
+    auto root = makeRoot(400, 200);
+    Control& field = stop(*root, {10, 10, 60, 40}, ControlFlag::Focusable);
+    Control& check = stop(*root, {70, 10, 100, 40});
+    Control& other = stop(*root, {110, 10, 140, 40}, ControlFlag::PushButton);
+    Control& ok = stop(*root, {150, 10, 180, 40}, ControlFlag::PushButton);
+    ok.setIntAttr(AttrKeys::isDefault, 1);
+    Control& cancel = stop(*root, {190, 10, 220, 40}, ControlFlag::PushButton);
+    cancel.setIntAttr(AttrKeys::cancel, 1);
+    events.watch(field, "field", {EventId::Click});
+    events.watch(check, "check", {EventId::Click});
+    events.watch(other, "other", {EventId::Click});
+    events.watch(ok, "ok", {EventId::Click});
+    events.watch(cancel, "cancel", {EventId::Click});
+    WindowImpl* window = openWith(std::move(root));
+    ASSERT_TRUE(window);
+
+    // No focus yet: Space presses nothing, Escape the cancel button.
+    EXPECT_EQ(clicksOf(VK_SPACE, "ok Click direct"), Names{});
+    EXPECT_EQ(clicksOf(VK_ESCAPE, "ok Click direct"), Names{"cancel Click direct"});
+
+    RealInput::key(VK_TAB);
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return window->focusControl() == &field; }));
+    EXPECT_EQ(clicksOf(VK_SPACE, "ok Click direct"), Names{}) << "a text field keeps its spaces";
+
+    RealInput::key(VK_TAB);
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return window->focusControl() == &check; }));
+    EXPECT_EQ(clicksOf(VK_SPACE, "ok Click direct"), Names{"check Click direct"}) << "Enter passes a check box by";
+
+    RealInput::key(VK_TAB);
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return window->focusControl() == &other; }));
+    EXPECT_EQ(clicksOf(VK_SPACE, "other Click direct"), Names{"other Click direct"})
+        << "a focused push button takes Enter from the default";
+
+    // The cancel button hidden (as while the install runs): Escape does nothing.
+    cancel.setFlag(ControlFlag::Visible, false);
+    window->forget(cancel);
+    EXPECT_EQ(clicksOf(VK_ESCAPE, "other Click direct"), Names{});
+    ok.setFlag(ControlFlag::Enabled, false);
+    window->forget(ok);
+    RealInput::key(VK_TAB);
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return window->focusControl() == &field; }));
+    events.clear();
+    RealInput::key(VK_RETURN);
+    RealInput::key(VK_TAB);
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return window->focusControl() == &check; }));
+    EXPECT_EQ(events.entries, Names{}) << "a disabled default is not pressed";
+}
+
 } // namespace

@@ -115,13 +115,17 @@ private:
     UniqueHook m_sent;
 };
 
-TEST_F(WindowHostTest, ModalLoopIgnoresCloseRequestsAndEndsOnlyThroughEndDialog)
+TEST_F(WindowHostTest, ModalLoopTurnsCloseRequestsIntoTheCancelButtonAndEndsOnlyThroughEndDialog)
 {
     WindowImpl* owner = open(std::make_unique<WindowImpl>(), makeRoot(200, 100), {600, 400});
     ASSERT_TRUE(owner);
     auto root = makeRoot(300, 200);
     Control& field = place(*root, {10, 10, 50, 50});
     field.setFlag(ControlFlag::Focusable, true);
+    Control& cancel = place(*root, {60, 10, 90, 40});
+    cancel.setIntAttr(AttrKeys::cancel, 1);
+    int cancelPresses = 0;
+    events.act(cancel, EventId::Click, [&](Event&) { ++cancelPresses; });
     WindowImpl* dialog = open(std::make_unique<WindowImpl>(), std::move(root), {100, 100}, false);
     ASSERT_TRUE(dialog);
     const HWND hwnd = dialog->hwnd();
@@ -129,9 +133,12 @@ TEST_F(WindowHostTest, ModalLoopIgnoresCloseRequestsAndEndsOnlyThroughEndDialog)
     ASSERT_TRUE(watch.hooked());
     // On the release, so that the loop ends with no keystroke of the test
     // left unread in the queue.
+    int pressesBeforeZ = -1;
     events.act(field, EventId::KeyUp, [&](Event& event) {
-        if (event.wParam == 'Z')
+        if (event.wParam == 'Z') {
+            pressesBeforeZ = cancelPresses;
             dialog->endDialog(3);
+        }
     });
 
     // Keystrokes go to the foreground window, whoever's it is: the dialog
@@ -170,6 +177,9 @@ TEST_F(WindowHostTest, ModalLoopIgnoresCloseRequestsAndEndsOnlyThroughEndDialog)
     const MessageWatch::Message altF4{WM_SYSKEYDOWN, VK_F4};
     EXPECT_TRUE(watch.saw(altF4)) << "Alt+F4 reached the dialog";
     EXPECT_TRUE(watch.sawInOrder(altF4, {WM_SYSCOMMAND, SC_CLOSE})) << "and asked it to close";
+    // Four requests of the test, then Alt+F4: each pressed the cancel button,
+    // none closed the window.
+    EXPECT_EQ(pressesBeforeZ, 5);
     EXPECT_TRUE(ownerDisabled);
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_TRUE(IsWindowEnabled(owner->hwnd()));
