@@ -359,10 +359,15 @@ SIZE Edit::arrangeOverride(int width, int height)
             rewrapAll();
     }
     m_height = height;
+    return {width, height};
+}
+
+void Edit::arranged()
+{
+    // The caret stands in window coordinates: it moves with the box.
     if (hasFlag(ControlFlag::Focused))
         showOrHideCaret();
     invalidate(false);
-    return {width, height};
 }
 
 void Edit::onAttached(Control*, Event*)

@@ -64,6 +64,7 @@ public:
 
 protected:
     SIZE arrangeOverride(int width, int height) override;
+    void arranged() override;
 
 private:
     void onAttached(Control* sender, Event* event);

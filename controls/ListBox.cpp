@@ -17,6 +17,7 @@ ListBox::ListBox()
     addHandler(EventId::LButtonDown, this, Delegate::forEvent<&ListBox::onLButtonDown>());
     addHandler(EventId::MouseWheel, this, Delegate::forEvent<&ListBox::onMouseWheel>());
     addHandler(EventId::KeyDown, this, Delegate::forEvent<&ListBox::onKeyDown>());
+    addHandler(EventId::Attached, this, Delegate::forEvent<&ListBox::onAttached>());
 }
 
 int ListBox::itemHeight() const
@@ -59,10 +60,11 @@ void ListBox::adoptLayoutItems()
     }
 }
 
-SIZE ListBox::arrangeOverride(int width, int height)
+void ListBox::onAttached(Control*, Event*)
 {
+    // The list is attached before its children: moved now, each item is
+    // attached once, inside the stack.
     adoptLayoutItems();
-    return ScrollPanel::arrangeOverride(width, height);
 }
 
 void ListBox::clear()

@@ -5,7 +5,7 @@
 // the item under the cursor; every change raises ValueChange on the list.
 // A press gives the list the keyboard focus, although it is not Focusable.
 // Items come from addItem, or as the list's own child elements in a layout,
-// which it moves into its stack when laid out.
+// which it moves into its stack when it is attached.
 
 #include "ScrollPanel.h"
 
@@ -41,7 +41,6 @@ public:
     void setSelected(Control* item);
 
 protected:
-    SIZE arrangeOverride(int width, int height) override;
     void onBarNotify(ScrollBar& bar, int code, int position) override;
 
 private:
@@ -50,6 +49,7 @@ private:
     void makeVisible(const Control& item);
     Control* itemUnderCursor() const;
 
+    void onAttached(Control* sender, Event* event);
     void onLButtonDown(Control* sender, Event* event);
     void onMouseWheel(Control* sender, Event* event);
     void onKeyDown(Control* sender, Event* event);

@@ -70,11 +70,11 @@ SIZE TextBox::measureOverride(int, int)
     return {0, m_lineHeight + 2 * m_verticalPadding};
 }
 
-SIZE TextBox::arrangeOverride(int width, int height)
+void TextBox::arranged()
 {
+    // The caret stands in window coordinates: it moves with the box.
     if (hasFlag(ControlFlag::Focused))
-        keepCaretVisible(width);
-    return {width, height};
+        keepCaretVisible();
 }
 
 void TextBox::setText(std::wstring_view text)
@@ -118,8 +118,9 @@ int TextBox::indexAt(int distance) const
     return m_length;
 }
 
-void TextBox::keepCaretVisible(int width)
+void TextBox::keepCaretVisible()
 {
+    const int width = rect().right - rect().left;
     const int x = widthOf(0, m_caret);
     const int visibleWidth = width - 2 * m_horizontalPadding;
     if (x > m_scrollOffset + visibleWidth)

@@ -45,7 +45,7 @@ public:
 
 protected:
     SIZE measureOverride(int width, int height) override;
-    SIZE arrangeOverride(int width, int height) override;
+    void arranged() override;
 
 private:
     void onAttached(Control* sender, Event* event);
@@ -67,10 +67,9 @@ private:
     // The character index nearest to `distance` pixels from the text's left edge.
     int indexAt(int distance) const;
 
-    // Scrolls the caret into the visible width of a box `width` wide and
-    // shows the window's caret there.
-    void keepCaretVisible(int width);
-    void keepCaretVisible() { keepCaretVisible(rect().right - rect().left); }
+    // Scrolls the caret into the box's visible width and shows the window's
+    // caret there.
+    void keepCaretVisible();
     void moveCaretTo(int index);
     void selectAll();
 

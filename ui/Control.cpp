@@ -91,6 +91,8 @@ SIZE Control::arrangeOverride(int width, int height)
     return {width, height};
 }
 
+void Control::arranged() {}
+
 SIZE Control::measure(int availableWidth, int availableHeight)
 {
     if (!isLive())
@@ -163,6 +165,7 @@ void Control::arrange(int left, int top, int right, int bottom)
     y = std::max(y, y0);
 
     m_rect = {x, y, x + size.cx, y + size.cy};
+    arranged();
 }
 
 void Control::addHandler(int32_t eventId, void* object, DelegateFunction function)

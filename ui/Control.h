@@ -1,7 +1,8 @@
 #pragma once
 // A node of the control tree: links, owning window, layout results, the flag
 // word and the event handlers. Virtual operations, in slot order after the
-// destructor: paint, hitTest, className, measureOverride, arrangeOverride.
+// destructor: paint, hitTest, className, measureOverride, arrangeOverride,
+// arranged.
 //
 // A control is live while it is attached to a window (LiveControls). Layout,
 // event raising, repaint requests and rectangle queries do nothing for a
@@ -89,6 +90,8 @@ public:
 protected:
     virtual SIZE measureOverride(int width, int height);
     virtual SIZE arrangeOverride(int width, int height);
+    // After arrange has placed the control: rect() is the new rectangle.
+    virtual void arranged();
 
 private:
     friend class Panel;

@@ -191,11 +191,18 @@ TEST_F(ListLayoutTest, LayoutBuildsTheScrollingControlsAndTheListTakesItsChildEl
     list->setIntAttr(AttrKeys::height, kPanelArea.bottom - kPanelArea.top);
     list->setIntAttr(AttrKeys::horizontalAlign, EnumWords::left.asInt());
     list->setIntAttr(AttrKeys::verticalAlign, EnumWords::top.asInt());
+    int item = 0;
+    for (Control* child = list->firstChild(); child; child = child->next())
+        if (child != &list->items())
+            events.watch(*child, "item" + std::to_string(item++), {EventId::Attached, EventId::Detached});
     root->addChild(std::move(built));
     window = open(std::make_unique<WindowImpl>(), std::move(root), {100, 100});
     ASSERT_TRUE(window);
 
     EXPECT_EQ(list->items().childCount(), 4);
+    EXPECT_EQ(events.entries, (std::vector<std::string>{"item0 Attached direct", "item1 Attached direct",
+                                                        "item2 Attached direct", "item3 Attached direct"}))
+        << "each item is attached once, in the stack";
     ASSERT_TRUE(list->verticalBar());
     EXPECT_EQ(list->verticalBar()->range(), 4 * 30);
     RealInput::click(screenAt(50, 30 + 15));

@@ -127,6 +127,18 @@ protected:
         });
     }
 
+    // Where an input method opens its composition window: at the caret.
+    POINT compositionPoint() const
+    {
+        SendMessageW(window->hwnd(), WM_IME_STARTCOMPOSITION, 0, 0);
+        const HIMC ime = ImmGetContext(window->hwnd());
+        COMPOSITIONFORM form{};
+        const bool placed = ime && ImmGetCompositionWindow(ime, &form);
+        if (ime)
+            ImmReleaseContext(window->hwnd(), ime);
+        return placed ? form.ptCurrentPos : POINT{-1, -1};
+    }
+
     // Measured like the box measures: without a skin it uses a copy of the
     // system's GUI font.
     int textWidth(std::wstring_view text) const
@@ -414,15 +426,20 @@ TEST_F(TextBoxTest, CaretAndSelectionAreDrawnWhereTheTextIs)
     EXPECT_EQ(screenPixel(screen({caretX, caretTop - 1})), kBackground);
 
     // An input method opens its composition window at the caret.
-    SendMessageW(window->hwnd(), WM_IME_STARTCOMPOSITION, 0, 0);
-    const HIMC ime = ImmGetContext(window->hwnd());
-    ASSERT_TRUE(ime);
-    COMPOSITIONFORM form{};
-    const bool placed = ImmGetCompositionWindow(ime, &form);
-    ImmReleaseContext(window->hwnd(), ime);
-    ASSERT_TRUE(placed);
-    EXPECT_EQ(form.ptCurrentPos.x, caretX);
-    EXPECT_EQ(form.ptCurrentPos.y, caretTop);
+    const POINT composition = compositionPoint();
+    EXPECT_EQ(composition.x, caretX);
+    EXPECT_EQ(composition.y, caretTop);
+
+    // Laid out again somewhere else, the box takes its caret along.
+    box->setRectAttr(AttrKeys::margin, kBoxArea.left + 7, kBoxArea.top + 3, 0, 0);
+    window->root()->measure(240, 100);
+    window->root()->arrange(0, 0, 240, 100);
+    const POINT moved = compositionPoint();
+    EXPECT_EQ(moved.x, caretX + 7);
+    EXPECT_EQ(moved.y, caretTop + 3);
+    box->setRectAttr(AttrKeys::margin, kBoxArea.left, kBoxArea.top, 0, 0);
+    window->root()->measure(240, 100);
+    window->root()->arrange(0, 0, 240, 100);
 
     // The selection fills the text rectangle behind the selected text, not
     // the padding around it.
