@@ -19,6 +19,7 @@ local PRODUCT = "NorvikVidora"
 local PROGRAM = "VidoraUI.exe"
 local UNINSTALLER = "unins000.exe"
 local appVersion = "4.2.0.99"
+local UNINSTALL_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" .. PRODUCT
 
 -- The filter class that versions before the current one registered.
 local EARLIER_FILTER_CLASS = "{EF4A1097-E781-4683-901B-28C1CDE1A7C7}"
@@ -117,6 +118,7 @@ local folderBox = window:getChild(2001)
 local browseButton = window:getChild(2002)
 local defaultPlayerBox = window:getChild(2003)
 local startInstallButton = window:getChild(2004)
+local spaceLabel = window:getChild(2005)
 local progressPage = window:getChild(3000)
 local progressBar = window:getChild(3001)
 local percentLabel = window:getChild(3002)
@@ -155,7 +157,7 @@ local function registerFileType(extension, typeName, command)
 end
 
 local function registerUninstallEntry()
-    local key = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" .. PRODUCT
+    local key = UNINSTALL_KEY
     regWriteString(HKEY_LOCAL_MACHINE, key, "DisplayIcon", installPath .. PROGRAM)
     regWriteString(HKEY_LOCAL_MACHINE, key, "DisplayName", PRODUCT)
     regWriteString(HKEY_LOCAL_MACHINE, key, "DisplayVersion", appVersion)
@@ -261,8 +263,68 @@ local function productMayBeReplaced()
     return false
 end
 
+-- The machine-wide record of the installed version, else the user's.
+local function installedVersion()
+    return regQueryString(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, "DisplayVersion")
+        or regQueryString(HKEY_CURRENT_USER, "Software\\" .. PRODUCT, "Version")
+end
+
+-- True unless a newer version is installed and the user would rather keep
+-- it; the same version is repaired by installing over it.
+local function downgradeAllowed()
+    local installed = installedVersion()
+    if not installed or compareVersions(installed, appVersion) ~= 1 then
+        return true
+    end
+    if ask("已安装较新的版本 " .. installed .. "，本安装程序的版本为 " .. appVersion .. "。\r\n\r\n是否继续安装旧版本?") == IDOK then
+        return true
+    end
+    window:endDialog(FINISHED)
+    return false
+end
+
+-- Room kept free beyond the payload, for the file system's own records and
+-- the backup's journal.
+local SPACE_MARGIN = 16 * 1024 * 1024
+local payloadBytes
+
+-- The payload unpacked, with the margin. All of it: an update keeps the
+-- files it replaces in its backup until it has succeeded.
+local function neededSpace()
+    if not payloadBytes then
+        payloadBytes = 0
+        for _, size in pairs(getArchiveEntries("program.lz") or {}) do
+            payloadBytes = payloadBytes + size
+        end
+    end
+    return payloadBytes + SPACE_MARGIN
+end
+
+local function sizeText(bytes)
+    if bytes >= 1024 * 1024 * 1024 then
+        return string.format("%.1f GB", bytes / (1024 * 1024 * 1024))
+    end
+    return string.format("%.1f MB", bytes / (1024 * 1024))
+end
+
+local function spaceText(needed, free)
+    return "所需空间：" .. sizeText(needed) .. "    可用空间：" .. (free and sizeText(free) or "未知")
+end
+
+-- True when the volume of `path` has room for the installation (or cannot
+-- tell); otherwise says so and stays on the page.
+local function enoughSpace(path)
+    local needed, free = neededSpace(), getFreeDiskSpace(path)
+    if not free or free >= needed then
+        return true
+    end
+    showError("磁盘空间不足，无法安装到\r\n" .. path .. "\r\n\r\n" .. spaceText(needed, free)
+        .. "\r\n\r\n请释放磁盘空间或选择其他文件夹。")
+    return false
+end
+
 local function startInstalling(fromPage)
-    if not productMayBeReplaced() then
+    if not downgradeAllowed() or not productMayBeReplaced() or not enoughSpace(installPath) then
         return
     end
     switchPage(fromPage, progressPage)
@@ -389,6 +451,11 @@ local function onFolderKeyPress(sender, id, character)
     return alwaysRejected[character] == true
 end
 
+-- The space the folder typed into the box needs and has, as the user types.
+local function showSpace()
+    spaceLabel:setText(spaceText(neededSpace(), getFreeDiskSpace(formatPath(folderBox:getText()) or "")))
+end
+
 local function onStartInstall()
     local path = chosenFolder()
     if not path then
@@ -432,9 +499,13 @@ licenceLink:addHandler(event.Click, openLicence)
 agreeBox:setCheck(true)
 agreeBox:addHandler(event.ValueChange, onAgreementChange)
 quickInstallButton:addHandler(event.Click, function() startInstalling(licencePage) end)
-customInstallButton:addHandler(event.Click, function() switchPage(licencePage, folderPage) end)
+customInstallButton:addHandler(event.Click, function()
+    showSpace()
+    switchPage(licencePage, folderPage)
+end)
 browseButton:addHandler(event.Click, onBrowse)
 folderBox:addHandler(event.PrevKeyPress, onFolderKeyPress)
+folderBox:addHandler(event.ValueChange, showSpace)
 startInstallButton:addHandler(event.Click, onStartInstall)
 launchButton:addHandler(event.Click, onLaunch)
 finishButton:addHandler(event.Click, onFinish)

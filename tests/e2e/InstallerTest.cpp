@@ -7,6 +7,8 @@
 #include "TestSupport.h"
 #include "UniqueHandle.h"
 
+#include "PackedArchive.h"
+
 #include <tlhelp32.h>
 
 #include <algorithm>
@@ -479,6 +481,83 @@ bool plantEarlierFilter(HKEY root, const std::wstring& path)
 {
     return writeRegistryString(
         root, L"Software\\Classes\\CLSID\\{EF4A1097-E781-4683-901B-28C1CDE1A7C7}\\InprocServer32", L"", path);
+}
+
+const std::wstring kUninstallKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NorvikVidora";
+
+// A newer installed version (4.10 is newer than 4.2: the parts compare as
+// numbers) is asked about: cancel ends setup and installs nothing, OK
+// installs this version. The same version again is a repair, not asked.
+TEST_F(Installer, ANewerInstalledVersionIsAskedAboutAndTheSameVersionIsRepaired)
+{
+    ASSERT_TRUE(writeRegistryString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion", L"4.10.0.1"));
+    const std::wstring question = L"已安装较新的版本 4.10.0.1，本安装程序的版本为 4.2.0.99。\r\n\r\n是否继续安装旧版本?";
+    ASSERT_TRUE(startInstaller());
+    ASSERT_TRUE(window().click(Layout::quickInstall));
+    answerBox(L"提示", question, IDCANCEL);
+    EXPECT_EQ(waitForInstallerExit(), 0u);
+    EXPECT_FALSE(TestSupport::readFileBytes(ProductTraces::defaultInstallFolder() + L"VidoraUI.exe"));
+    EXPECT_EQ(InstallationCheck::readValue(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion")->text, L"4.10.0.1");
+
+    ASSERT_TRUE(startInstaller());
+    ASSERT_TRUE(window().click(Layout::quickInstall));
+    answerBox(L"提示", question, IDOK);
+    ASSERT_TRUE(waitForPage(4));
+    finishAndExit();
+    InstallationCheck::expectInstalled(ProductTraces::defaultInstallFolder());
+
+    ASSERT_TRUE(startInstaller());
+    ASSERT_TRUE(window().click(Layout::quickInstall));
+    ASSERT_TRUE(waitForPage(4)) << "no question for the installed version itself";
+    finishAndExit();
+    InstallationCheck::expectInstalled(ProductTraces::defaultInstallFolder());
+}
+
+std::wstring megabytes(uint64_t bytes)
+{
+    wchar_t text[32] = {};
+    swprintf(text, 32, L"%.1f MB", double(bytes) / (1024 * 1024));
+    return text;
+}
+
+uint64_t unpackedPayloadBytes()
+{
+    const std::vector<uint8_t> bytes = TestSupport::readFileBytes(E2E_PROGRAM_LZ).value_or(std::vector<uint8_t>());
+    const PackedArchive archive = PackedArchive::open(bytes.data(), bytes.size());
+    uint64_t total = 0;
+    for (const auto& [name, entry] : archive.entries())
+        total += entry.unpackedLength ? entry.unpackedLength : entry.storedLength;
+    return total;
+}
+
+// A folder on an 8 MB volume: the folder page shows what the installation
+// needs and what the volume has, and starting refuses with both and writes
+// nothing there.
+TEST_F(Installer, ATinyVolumeIsRefusedWithTheSpaceNeededAndChangesNothing)
+{
+    std::wstring volume = E2E_SMALL_VOLUME;
+    std::replace(volume.begin(), volume.end(), L'/', L'\\');
+    ULARGE_INTEGER free{}, total{};
+    if (!GetDiskFreeSpaceExW(volume.c_str(), &free, &total, nullptr) || total.QuadPart > (16u << 20))
+        GTEST_SKIP() << "the test session could not mount a small file system here (mounting a tmpfs needs root or CAP_SYS_ADMIN)";
+    const std::wstring folder = volume + L"\\Vidora\\";
+    const std::wstring space = L"所需空间：" + megabytes(unpackedPayloadBytes() + (16u << 20)) + L"    可用空间：" +
+                               megabytes(free.QuadPart);
+
+    ASSERT_TRUE(startInstaller());
+    ASSERT_TRUE(window().click(Layout::customInstall));
+    ASSERT_TRUE(waitForPage(2));
+    typeFolder(folder);
+    shoot(L"page2-space");
+    ASSERT_TRUE(window().click(Layout::startInstall));
+    answerBox(L"错误", L"磁盘空间不足，无法安装到\r\n" + folder + L"\r\n\r\n" + space + L"\r\n\r\n请释放磁盘空间或选择其他文件夹。",
+              IDOK);
+    EXPECT_TRUE(waitForPage(2)) << "setup stays on the folder page";
+    ASSERT_TRUE(window().click(Layout::close));
+    answerBox(L"退出安装程序", kQuitQuestion, IDYES);
+    EXPECT_EQ(waitForInstallerExit(), 0u);
+    EXPECT_EQ(GetFileAttributesW(folder.c_str()), INVALID_FILE_ATTRIBUTES) << "nothing written on the volume";
+    EXPECT_FALSE(InstallationCheck::readValue(HKEY_CURRENT_USER, L"Software\\NorvikVidora", L"InstallPath"));
 }
 
 } // namespace
