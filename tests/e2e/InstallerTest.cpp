@@ -540,7 +540,8 @@ TEST_F(Installer, ATinyVolumeIsRefusedWithTheSpaceNeededAndChangesNothing)
     ULARGE_INTEGER free{}, total{};
     if (!GetDiskFreeSpaceExW(volume.c_str(), &free, &total, nullptr) || total.QuadPart > (16u << 20))
         GTEST_SKIP() << "the test session could not mount a small file system here (mounting a tmpfs needs root or CAP_SYS_ADMIN)";
-    const std::wstring folder = volume + L"\\Vidora\\";
+    const std::wstring folder = volume + L"\\Vidora 空间\\";
+    ASSERT_EQ(GetFileAttributesW(folder.c_str()), INVALID_FILE_ATTRIBUTES) << "left by an earlier test";
     const std::wstring space = L"所需空间：" + megabytes(unpackedPayloadBytes() + (16u << 20)) + L"    可用空间：" +
                                megabytes(free.QuadPart);
 
