@@ -1,8 +1,8 @@
 // Files and folders.
 
+#include "SafeFolder.h"
 #include "ScriptValues.h"
 #include "SystemFunctions.h"
-#include "UniqueHandle.h"
 
 #include <shlwapi.h>
 
@@ -23,36 +23,6 @@ bool isFolder(const std::wstring& path)
 {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-void clearReadOnly(const std::wstring& path, DWORD attributes)
-{
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-        SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-}
-
-// Junctions and symbolic links are removed themselves, never entered: the
-// installer deletes inside user-writable folders with elevated rights.
-void removeTree(const std::wstring& folder)
-{
-    WIN32_FIND_DATAW entry;
-    UniqueFindHandle find(FindFirstFileW((folder + L"\\*").c_str(), &entry));
-    if (find) {
-        do {
-            const std::wstring_view name = entry.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            const std::wstring path = folder + L"\\" + entry.cFileName;
-            clearReadOnly(path, entry.dwFileAttributes);
-            if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                DeleteFileW(path.c_str());
-            else if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-                RemoveDirectoryW(path.c_str());
-            else
-                removeTree(path);
-        } while (FindNextFileW(find.get(), &entry));
-    }
-    RemoveDirectoryW(folder.c_str());
 }
 
 // Calls CreateDirectoryW on every prefix of the path ("C:\", "C:\a\",
@@ -77,11 +47,11 @@ void createEveryFolderOf(const std::wstring& path)
 
 namespace SystemFunctions {
 
+// Both delete inside folders of the user's, with elevated rights: through
+// SafeFolder, so that no link on the way is followed.
 int removeFile(lua_State* L)
 {
-    const std::wstring path = wideArgument(L, 1);
-    clearReadOnly(path, GetFileAttributesW(path.c_str()));
-    lua_pushboolean(L, DeleteFileW(path.c_str()));
+    lua_pushboolean(L, SafeFolder::removeFileAt(wideArgument(L, 1)));
     return 1;
 }
 
@@ -104,15 +74,9 @@ int copyFile(lua_State* L)
 int removeDirectory(lua_State* L)
 {
     const std::wstring path = withBackslashes(wideArgument(L, 1));
-    // An empty path would enumerate "\*", the root of the current drive.
-    if (path.empty())
-        return 0;
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-        RemoveDirectoryW(path.c_str());
-        return 0;
-    }
-    removeTree(path);
+    // An empty path would name the current folder.
+    if (!path.empty())
+        SafeFolder::removeTreeAt(path);
     return 0;
 }
 

@@ -1,6 +1,6 @@
 #include "SettingsMigration.h"
 
-#include "UniqueHandle.h"
+#include "MediaListConversion.h"
 
 #include <shlobj.h>
 
@@ -8,21 +8,11 @@ using System::JObject;
 
 namespace {
 
-const wchar_t* const imageSource = L"settings\\imagelistsettings.json";
-const wchar_t* const videoSource = L"settings\\videolistsettings.json";
-const wchar_t* const songSource = L"settings\\songlistsettings.json";
-
-bool isDirectory(const std::wstring& path)
-{
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool isFile(const std::wstring& path)
-{
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
+const wchar_t* const imageSource = L"imagelistsettings.json";
+const wchar_t* const videoSource = L"videolistsettings.json";
+const wchar_t* const songSource = L"songlistsettings.json";
+// Far beyond any real list; a larger source is kept aside unread.
+constexpr size_t kMaxSourceSize = 16 * 1024 * 1024;
 
 std::wstring fullPathOf(const std::wstring& path)
 {
@@ -32,65 +22,23 @@ std::wstring fullPathOf(const std::wstring& path)
     return full;
 }
 
-std::vector<int32_t> sequenceOf(const JObject& list)
+bool equalIgnoringCase(std::wstring_view a, std::wstring_view b)
 {
-    std::vector<int32_t> ids;
-    for (const JObject& id : list.member(L"sequence").elements())
-        ids.push_back(JObject::truncated(id.numberOf()));
-    return ids;
+    return a.size() == b.size()
+        && CompareStringOrdinal(a.data(), int(a.size()), b.data(), int(b.size()), TRUE) == CSTR_EQUAL;
 }
 
-int32_t truncatedMember(const JObject& object, const wchar_t* key)
+// The product's own lists and settings: every file of the settings folder
+// and the JSON files at the top of the product folder. A song path naming
+// one of them is never a song file to delete.
+bool isOwnFile(std::wstring_view relative)
 {
-    return JObject::truncated(object.member(key).numberOf());
-}
-
-// The first element whose "id" is `id`, or null when there is none.
-const JObject* findById(const JObject& list, int32_t id)
-{
-    for (const JObject& element : list.elements()) {
-        if (truncatedMember(element, L"id") == id)
-            return &element;
-    }
-    return nullptr;
-}
-
-std::wstring lowerAsciiLetters(std::wstring text)
-{
-    for (wchar_t& c : text) {
-        if (c >= L'A' && c <= L'Z')
-            c = wchar_t(c - L'A' + L'a');
-    }
-    return text;
-}
-
-// The installed product's record of one song; a downloaded song (non-zero
-// "song_id") carries the fields of the catalogue as well.
-JObject songRecord(const JObject& song)
-{
-    const JObject title = song.member(L"title");
-    const JObject singer = song.member(L"singer");
-    const JObject time = song.member(L"total_second");
-    const JObject lyricId = song.member(L"lyric_id");
-    const JObject lyricUrl = song.member(L"lyric_url");
-    const JObject songId = song.member(L"song_id");
-
-    JObject record = JObject::create(JObject::Object);
-    record.setMember(L"file", JObject::string(L""));
-    record.setMember(L"lrcid", lyricId);
-    record.setMember(L"lrcurl", lyricUrl);
-    record.setMember(L"name", title);
-    record.setMember(L"sing", singer);
-    record.setMember(L"time", time);
-    record.setMember(L"tone", JObject::number(0));
-    if (JObject::truncated(songId.numberOf()) != 0) {
-        record.setMember(L"accompany", JObject::number(1));
-        record.setMember(L"id", songId);
-        record.setMember(L"mark", JObject::string(L"12123131231231"));
-        record.setMember(L"songurl", JObject::string(L""));
-        record.setMember(L"type", JObject::number(1));
-    }
-    return record;
+    const std::wstring_view settings = L"settings\\";
+    const std::wstring_view json = L".json";
+    if (relative.size() >= settings.size() && equalIgnoringCase(relative.substr(0, settings.size()), settings))
+        return true;
+    return relative.find(L'\\') == std::wstring_view::npos && relative.size() >= json.size()
+        && equalIgnoringCase(relative.substr(relative.size() - json.size()), json);
 }
 
 } // namespace
@@ -106,163 +54,99 @@ void SettingsMigration::migrateProductFolder(const std::wstring& productFolder)
 {
     // Start-up goes on whatever happens here, even when memory runs out.
     try {
-        SettingsMigration(productFolder).run();
+        std::optional<SafeFolder> product = SafeFolder::open(productFolder);
+        if (!product || product->folder(L"User"))
+            return;
+        std::optional<SafeFolder> settings = product->folder(L"settings");
+        if (settings)
+            SettingsMigration(productFolder, std::move(*product), std::move(*settings)).run();
     } catch (...) {
     }
 }
 
-SettingsMigration::SettingsMigration(std::wstring productFolder)
-    : m_folder(std::move(productFolder))
-    , m_fullFolder(fullPathOf(m_folder))
-    , m_images(JObject::create(JObject::Array))
-    , m_videos(JObject::create(JObject::Array))
-    , m_nativeSongs(JObject::create(JObject::Array))
-    , m_norvikSongs(JObject::create(JObject::Array))
-    , m_localSongs(JObject::create(JObject::Array))
+SettingsMigration::SettingsMigration(std::wstring productFolder, SafeFolder product, SafeFolder settings)
+    : m_fullFolder(fullPathOf(productFolder))
+    , m_product(std::move(product))
+    , m_settings(std::move(settings))
 {
 }
 
 // Everything is read before anything is written or removed. A source file
-// goes only when all of it reached its targets, so what the conversion could
-// not carry over stays for a later attempt; the rest of the settings folder
-// (such as the product's own effect settings) is never touched.
+// goes only when all of it reached its targets; the rest of the settings
+// folder (such as the product's own effect settings) is never touched.
 void SettingsMigration::run()
 {
-    if (isDirectory(pathOf(L"User")) || !hasSources())
-        return;
+    JObject images, videos;
+    MediaListConversion::Songs songs;
+    const bool imagesRead = convert(imageSource, [&](const JObject& source) { images = MediaListConversion::images(source); });
+    const bool videosRead = convert(videoSource, [&](const JObject& source) { videos = MediaListConversion::videos(source); });
+    const bool songsRead = convert(songSource, [&](const JObject& source) { songs = MediaListConversion::songs(source); });
 
-    const bool imagesRead = readCompletely([this] { readImages(); });
-    const bool videosRead = readCompletely([this] { readVideos(); });
-    const bool songsRead = readCompletely([this] { readSongs(); });
-
-    const bool imagesWritten = writeList(L"settings\\imagelist.json", m_images);
-    const bool videosWritten = writeList(L"settings\\videolist.json", m_videos);
-    bool songsWritten = writeList(L"nativesongs.json", m_nativeSongs);
-    songsWritten = writeList(L"norviksongs.json", m_norvikSongs) && songsWritten;
-    songsWritten = writeList(L"localsongs.json", m_localSongs) && songsWritten;
-
-    if (imagesRead && imagesWritten)
-        removeSource(imageSource);
-    if (videosRead && videosWritten)
-        removeSource(videoSource);
-    if (songsWritten) {
-        for (const std::wstring& file : m_convertedSongFiles)
-            DeleteFileW(file.c_str());
-        if (songsRead)
-            removeSource(songSource);
+    if (imagesRead && writeList(m_settings, L"imagelist.json", images))
+        m_settings.removeFile(imageSource);
+    if (videosRead && writeList(m_settings, L"videolist.json", videos))
+        m_settings.removeFile(videoSource);
+    if (songsRead) {
+        bool written = writeList(m_product, L"nativesongs.json", songs.native);
+        written = writeList(m_product, L"norviksongs.json", songs.norvik) && written;
+        written = writeList(m_product, L"localsongs.json", songs.local) && written;
+        if (written) {
+            removeConvertedSongFiles(songs.files);
+            m_settings.removeFile(songSource);
+        }
     }
 }
 
-bool SettingsMigration::hasSources() const
+// True when the source `name` was read and converted whole. A missing source
+// (or a link or hard link in its place) is no source.
+template <typename Convert>
+bool SettingsMigration::convert(const wchar_t* name, Convert conversion)
 {
-    return isFile(pathOf(imageSource)) || isFile(pathOf(videoSource)) || isFile(pathOf(songSource));
-}
-
-// A reader stops at its first failure (missing file, bad text, missing
-// member, wrong kind); what it appended until then is kept.
-template <typename Reader>
-bool SettingsMigration::readCompletely(Reader reader)
-{
+    const SafeFolder::ReadResult read = m_settings.readFile(name, kMaxSourceSize);
+    if (read.status == SafeFolder::ReadStatus::TooLarge) {
+        OutputDebugStringW((std::wstring(L"settings migration: ") + name + L" is larger than 16 MB; kept unread as "
+                            + name + L".unconverted\n").c_str());
+        moveAside(name);
+    }
+    if (read.status != SafeFolder::ReadStatus::Read)
+        return false;
     try {
-        reader();
+        conversion(JObject::parse(read.bytes));
         return true;
     } catch (...) {
+        moveAside(name);
         return false;
     }
 }
 
-void SettingsMigration::readImages()
+void SettingsMigration::moveAside(const wchar_t* name) const
 {
-    const JObject source = JObject::parseFile(pathOf(imageSource));
-    for (const JObject& image : source.elements())
-        m_images.append(image.member(L"path"));
-}
-
-// One entry per id of the sequence, in its order; ids without a video add
-// nothing and a repeated id adds the video again.
-void SettingsMigration::readVideos()
-{
-    const JObject source = JObject::parseFile(pathOf(videoSource));
-    const std::vector<int32_t> sequence = sequenceOf(source);
-    const JObject videos = source.member(L"videos");
-    for (const int32_t id : sequence) {
-        const JObject* video = findById(videos, id);
-        if (!video)
-            continue;
-        JObject entry = JObject::create(JObject::Object);
-        entry.setMember(L"id", video->member(L"id"));
-        entry.setMember(L"file", video->member(L"path"));
-        entry.setMember(L"duration", video->member(L"total_second"));
-        m_videos.append(entry);
-    }
-}
-
-void SettingsMigration::readSongs()
-{
-    const JObject source = JObject::parseFile(pathOf(songSource));
-    const std::vector<int32_t> sequence = sequenceOf(source);
-    const JObject songs = source.member(L"songs");
-    readNativeSongs(sequence, songs);
-    readSongRecords(songs);
-}
-
-// The play order: a downloaded song by its catalogue id, a local one by its
-// file in lower case.
-void SettingsMigration::readNativeSongs(const std::vector<int32_t>& sequence, const JObject& songs)
-{
-    for (const int32_t id : sequence) {
-        const JObject* song = findById(songs, id);
-        if (!song)
-            continue;
-        JObject entry = JObject::create(JObject::Object);
-        const JObject songId = song->member(L"song_id");
-        if (JObject::truncated(songId.numberOf()) != 0)
-            entry.setMember(L"id", songId);
-        else
-            entry.setMember(L"file", JObject::string(lowerAsciiLetters(song->member(L"song_path").asString())));
-        m_nativeSongs.append(entry);
-    }
-}
-
-// Every song in list order. Its file is deleted later only when it lies in
-// the product's own cache; a file elsewhere belongs to the user.
-void SettingsMigration::readSongRecords(const JObject& songs)
-{
-    for (const JObject& song : songs.elements()) {
-        const std::wstring songPath = song.member(L"song_path").asString();
-        const JObject record = songRecord(song);
-        const bool downloaded = truncatedMember(song, L"song_id") != 0;
-        (downloaded ? m_norvikSongs : m_localSongs).append(record);
-        if (std::wstring file = fullPathOf(songPath); isInsideProductFolder(file))
-            m_convertedSongFiles.push_back(std::move(file));
-    }
+    m_settings.rename(name, std::wstring(name) + L".unconverted");
 }
 
 // An empty list writes nothing and leaves an older file as it was.
-bool SettingsMigration::writeList(const wchar_t* name, const JObject& list) const
+bool SettingsMigration::writeList(const SafeFolder& folder, const wchar_t* name, const JObject& list) const
 {
-    if (list.elements().empty())
-        return true;
-    const std::string text = list.serialize();
-    UniqueHandle file(CreateFileW(pathOf(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    DWORD written = 0;
-    return file && WriteFile(file.get(), text.data(), DWORD(text.size()), &written, nullptr) && written == text.size();
+    return list.elements().empty() || folder.replaceFile(name, list.serialize());
 }
 
-// Both paths are full paths, so that "..", forward slashes and relative
-// paths cannot reach outside the folder.
+// Only files in the product's own folder (by their final path, once opened)
+// go; a file elsewhere belongs to the user.
+void SettingsMigration::removeConvertedSongFiles(const std::vector<std::wstring>& files) const
+{
+    const auto isSongFile = [](std::wstring_view relative) { return !isOwnFile(relative); };
+    for (const std::wstring& file : files) {
+        // The text is checked first, so that no path elsewhere (another
+        // machine's share, a device) is ever opened.
+        const std::wstring full = fullPathOf(file);
+        if (isInsideProductFolder(full))
+            m_product.removeFileBelow(full, isSongFile);
+    }
+}
+
 bool SettingsMigration::isInsideProductFolder(const std::wstring& fullPath) const
 {
     const std::wstring& folder = m_fullFolder;
     return !folder.empty() && fullPath.size() > folder.size()
         && CompareStringOrdinal(fullPath.c_str(), int(folder.size()), folder.c_str(), int(folder.size()), TRUE) == CSTR_EQUAL;
-}
-
-void SettingsMigration::removeSource(const wchar_t* name) const
-{
-    const std::wstring path = pathOf(name);
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-        SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-    DeleteFileW(path.c_str());
 }

@@ -2,10 +2,17 @@
 // Start-up conversion of the product's media lists (slideshow images, videos,
 // songs) from the settings files of another product layout into the files
 // the installed product reads. It reports nothing and never fails start-up.
+//
+// The product folder is the user's, so all of its file work goes through
+// SafeFolder. A source converts whole or not at all: one that cannot be read
+// to its end (or is larger than 16 MB) is moved aside as
+// "<name>.unconverted", which is never read again, and nothing is written
+// from it, so that a later start cannot overwrite lists the product wrote
+// since.
 
 #include "JObject.h"
+#include "SafeFolder.h"
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,28 +24,16 @@ public:
     static void migrateProductFolder(const std::wstring& productFolder);
 
 private:
-    explicit SettingsMigration(std::wstring productFolder);
+    SettingsMigration(std::wstring productFolder, SafeFolder product, SafeFolder settings);
     void run();
 
-    bool hasSources() const;
-    template <typename Reader> bool readCompletely(Reader reader);
-    void readImages();
-    void readVideos();
-    void readSongs();
-    void readNativeSongs(const std::vector<int32_t>& sequence, const System::JObject& songs);
-    void readSongRecords(const System::JObject& songs);
-    bool writeList(const wchar_t* name, const System::JObject& list) const;
+    template <typename Convert> bool convert(const wchar_t* name, Convert conversion);
+    void moveAside(const wchar_t* name) const;
+    bool writeList(const SafeFolder& folder, const wchar_t* name, const System::JObject& list) const;
+    void removeConvertedSongFiles(const std::vector<std::wstring>& files) const;
     bool isInsideProductFolder(const std::wstring& fullPath) const;
-    void removeSource(const wchar_t* name) const;
-    std::wstring pathOf(const wchar_t* name) const { return m_folder + name; }
 
-    const std::wstring m_folder;
     const std::wstring m_fullFolder;
-    System::JObject m_images;
-    System::JObject m_videos;
-    System::JObject m_nativeSongs;
-    System::JObject m_norvikSongs;
-    System::JObject m_localSongs;
-    // Song files in the product's own cache whose records were converted.
-    std::vector<std::wstring> m_convertedSongFiles;
+    const SafeFolder m_product;
+    const SafeFolder m_settings;
 };

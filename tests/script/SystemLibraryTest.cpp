@@ -2,7 +2,7 @@
 // system, shell and processes.
 
 #include "ChunkResults.h"
-#include "DirectoryLink.h"
+#include "FileLinks.h"
 #include "MessageBoxHook.h"
 #include "ScriptHost.h"
 #include "SystemLibrary.h"

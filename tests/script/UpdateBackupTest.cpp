@@ -4,7 +4,7 @@
 // folder (links, a planted journal) reaches outside it.
 
 #include "ChunkResults.h"
-#include "DirectoryLink.h"
+#include "FileLinks.h"
 #include "ScriptHost.h"
 #include "TestSupport.h"
 #include "UniqueHandle.h"

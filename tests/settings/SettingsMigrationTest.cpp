@@ -1,6 +1,8 @@
 // The start-up conversion of the media lists, run on product folders that
 // each test builds in a temporary folder of the real file system.
 
+#include "DebugOutputCapture.h"
+#include "FileLinks.h"
 #include "SettingsMigration.h"
 #include "TestSupport.h"
 #include "UniqueHandle.h"
@@ -47,6 +49,15 @@ std::string jsonString(const std::wstring& text)
     return out + "\"";
 }
 
+// The elements, each already JSON text, as a JSON array.
+std::string jsonArray(std::initializer_list<std::string> elements)
+{
+    std::string out = "[";
+    for (const std::string& element : elements)
+        out.append(out.size() > 1 ? "," : "").append(element);
+    return out + "]";
+}
+
 std::wstring lowered(std::wstring text)
 {
     for (wchar_t& c : text) {
@@ -59,48 +70,6 @@ std::wstring lowered(std::wstring text)
 bool exists(const std::wstring& path)
 {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-void removeTree(const std::wstring& folder)
-{
-    WIN32_FIND_DATAW entry;
-    UniqueFindHandle find(FindFirstFileW((folder + L"*").c_str(), &entry));
-    if (find) {
-        do {
-            const std::wstring name = entry.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            const std::wstring path = folder + name;
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                removeTree(path + L"\\");
-            } else {
-                SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileW(path.c_str());
-            }
-        } while (FindNextFileW(find.get(), &entry));
-    }
-    RemoveDirectoryW(folder.c_str());
-}
-
-// Every file below `folder` with its content, keyed by relative path.
-void collectFiles(const std::wstring& folder, const std::wstring& prefix, std::map<std::wstring, std::string>& files)
-{
-    WIN32_FIND_DATAW entry;
-    UniqueFindHandle find(FindFirstFileW((folder + prefix + L"*").c_str(), &entry));
-    if (!find)
-        return;
-    do {
-        const std::wstring name = entry.cFileName;
-        if (name == L"." || name == L"..")
-            continue;
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            files[prefix + name + L"\\"] = "";
-            collectFiles(folder, prefix + name + L"\\", files);
-        } else {
-            const auto bytes = TestSupport::readFileBytes(folder + prefix + name);
-            files[prefix + name] = bytes ? std::string(bytes->begin(), bytes->end()) : "<unreadable>";
-        }
-    } while (FindNextFileW(find.get(), &entry));
 }
 
 class SettingsMigrationTest : public testing::Test {
@@ -118,7 +87,7 @@ protected:
             ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr)) << narrow(folder);
         write(L"settings\\effect.json", "{\"beauty\":3}");
     }
-    void TearDown() override { removeTree(m_root); }
+    void TearDown() override { removeTreeWithLinks(m_root); }
 
     void write(const std::wstring& relative, std::string_view text) { writeAt(m_product + relative, text); }
     static void writeAt(const std::wstring& path, std::string_view text)
@@ -134,9 +103,7 @@ protected:
     }
     std::map<std::wstring, std::string> productFiles() const
     {
-        std::map<std::wstring, std::string> files;
-        collectFiles(m_product, L"", files);
-        return files;
+        return TestSupport::filesBelow(m_product);
     }
     void migrate() const { SettingsMigration::migrateProductFolder(m_product); }
 
@@ -233,7 +200,7 @@ TEST_F(SettingsMigrationTest, SongsAreSplitAndOnlyCachedFilesAreDeleted)
         "[{\"accompany\":1,\"file\":\"\",\"id\":77,\"lrcid\":2,\"lrcurl\":\"http:\\/\\/l\\/2\","
         "\"mark\":\"12123131231231\",\"name\":\"Title 2\",\"sing\":\"Singer 2\",\"songurl\":\"\","
         "\"time\":102,\"tone\":0,\"type\":1}]");
-    EXPECT_EQ(read(L"localsongs.json"), "[" + localRecord(1) + "," + localRecord(3) + "]");
+    EXPECT_EQ(read(L"localsongs.json"), jsonArray({localRecord(1), localRecord(3)}));
     EXPECT_FALSE(exists(local));
     EXPECT_FALSE(exists(downloaded));
     EXPECT_TRUE(exists(usersOwn)) << "a song file outside the product folder belongs to the user";
@@ -252,41 +219,102 @@ TEST_F(SettingsMigrationTest, CopiedValuesKeepTheirKind)
         "[{\"file\":\"\",\"lrcid\":[1],\"lrcurl\":false,\"name\":42,\"sing\":null,\"time\":\"3:20\",\"tone\":0}]");
 }
 
-TEST_F(SettingsMigrationTest, ASongWithoutLyricUrlEndsTheSongListsAndKeepsTheSource)
+// A source converts whole or not at all: one that fails part-way (here the
+// fourth song lacks "lyric_url") is kept aside, and nothing comes from it,
+// so the lists that the product writes afterwards survive later starts.
+TEST_F(SettingsMigrationTest, ASourceThatFailsPartWayIsKeptAsideAndLaterListsSurvive)
 {
     std::vector<std::wstring> files;
     std::string songs;
     for (int n = 1; n <= 5; ++n) {
         files.push_back(m_product + L"cache\\song" + std::to_wstring(n) + L".mp3");
-        songs += (n > 1 ? "," : "") + song(n, 0, files.back(), n, n != 4);
+        if (n > 1)
+            songs += ",";
+        songs += song(n, 0, files.back(), n, n != 4);
     }
     const std::string source = "{\"sequence\":[1,2,3,4,5],\"songs\":[" + songs + "]}";
     write(songSource, source);
-
-    migrate();
-
-    std::string native;
-    for (int n = 1; n <= 5; ++n)
-        native += (n > 1 ? "," : "") + ("{\"file\":" + jsonString(lowered(files[size_t(n - 1)])) + "}");
-    EXPECT_EQ(read(L"nativesongs.json"), "[" + native + "]");
-    EXPECT_EQ(read(L"localsongs.json"), "[" + localRecord(1) + "," + localRecord(2) + "," + localRecord(3) + "]");
-    EXPECT_FALSE(exists(m_product + L"norviksongs.json"));
-    for (int n = 1; n <= 5; ++n)
-        EXPECT_EQ(exists(files[size_t(n - 1)]), n >= 4) << "song " << n;
-    EXPECT_EQ(read(songSource), source);
-}
-
-TEST_F(SettingsMigrationTest, AFailedReaderKeepsItsSourceAndTheOthersStillRun)
-{
     write(videoSource, "{\"sequence\":[1],");
     write(imageSource, "[{\"path\":\"a.png\"}]");
 
     migrate();
 
-    EXPECT_EQ(read(videoSource), "{\"sequence\":[1],");
-    EXPECT_FALSE(exists(m_product + L"settings\\videolist.json"));
-    EXPECT_EQ(read(L"settings\\imagelist.json"), "[\"a.png\"]");
+    EXPECT_EQ(read(std::wstring(songSource) + L".unconverted"), source);
+    EXPECT_EQ(read(std::wstring(videoSource) + L".unconverted"), "{\"sequence\":[1],");
+    for (const wchar_t* target : {L"nativesongs.json", L"norviksongs.json", L"localsongs.json", L"settings\\videolist.json"})
+        EXPECT_FALSE(exists(m_product + target)) << narrow(target);
+    for (const std::wstring& file : files)
+        EXPECT_TRUE(exists(file)) << narrow(file);
+    EXPECT_EQ(read(L"settings\\imagelist.json"), "[\"a.png\"]") << "the other sources still convert";
     EXPECT_FALSE(exists(m_product + imageSource));
+
+    write(L"nativesongs.json", "[{\"id\":99}]");
+    const auto written = productFiles();
+    migrate();
+    EXPECT_EQ(productFiles(), written);
+}
+
+TEST_F(SettingsMigrationTest, ASourceOverSixteenMegabytesIsKeptAsideUnread)
+{
+    std::string huge = "[{\"path\":\"a.png\"}";
+    huge.resize(16 * 1024 * 1024 + 1, ' ');
+    huge.back() = ']';
+    write(imageSource, huge);
+    DebugOutputCapture debugger;
+
+    migrate();
+
+    const auto keptAside = read(std::wstring(imageSource) + L".unconverted");
+    EXPECT_EQ(keptAside ? keptAside->size() : 0, huge.size());
+    EXPECT_FALSE(exists(m_product + L"settings\\imagelist.json"));
+    EXPECT_NE(debugger.text().find(L"imagelistsettings.json is larger than 16 MB"), std::wstring::npos);
+}
+
+// Song paths that name the product's own lists and settings, or reach
+// outside through a link, lose nothing; the cached song still goes.
+TEST_F(SettingsMigrationTest, SongFilesGoOnlyWhenTheyAreTheProductsOwnSongs)
+{
+    const std::wstring cached = m_product + L"cache\\cached.mp3";
+    const std::wstring usersSong = m_elsewhere + L"linked.mp3";
+    ASSERT_TRUE(makeDirectoryLink(m_product + L"linked", m_elsewhere));
+    const std::string songs = song(1, 5, m_product + L"nativesongs.json", 1) + ","
+        + song(2, 0, m_product + L"localsongs.json", 2) + "," + song(3, 0, m_product + L"settings\\effect.json", 3) + ","
+        + song(4, 0, m_product + L"linked\\linked.mp3", 4) + "," + song(5, 0, cached, 5);
+    write(L"settings\\effect.json", "{\"beauty\":3}");
+    write(songSource, "{\"sequence\":[1],\"songs\":[" + songs + "]}");
+
+    migrate();
+
+    EXPECT_EQ(read(L"nativesongs.json"), "[{\"id\":5}]");
+    EXPECT_EQ(read(L"localsongs.json"),
+        jsonArray({localRecord(2), localRecord(3), localRecord(4), localRecord(5)}));
+    EXPECT_EQ(read(L"settings\\effect.json"), "{\"beauty\":3}");
+    EXPECT_TRUE(exists(usersSong));
+    EXPECT_FALSE(exists(cached));
+    EXPECT_FALSE(exists(m_product + songSource));
+}
+
+// Links planted by the user: at the product folder itself, and a hard link
+// at a list file. What they point to stays byte for byte as it was.
+TEST_F(SettingsMigrationTest, LinksNeverLeadTheMigrationOutside)
+{
+    const std::wstring target = m_root + L"target\\";
+    ASSERT_TRUE(CreateDirectoryW(target.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW((target + L"settings").c_str(), nullptr));
+    writeAt(target + imageSource, "[{\"path\":\"a.png\"}]");
+    writeAt(target + songSource, "{\"sequence\":[1],\"songs\":[" + song(1, 0, target + L"song.mp3", 1) + "]}");
+    writeAt(target + L"elsewhere.json", "not the product's");
+    const auto targetBefore = TestSupport::filesBelow(target);
+    ASSERT_TRUE(makeDirectoryLink(m_root + L"linked product", target));
+    ASSERT_TRUE(makeHardLink(m_product + L"localsongs.json", target + L"elsewhere.json"));
+    write(songSource, "{\"sequence\":[],\"songs\":[" + song(1, 0, m_product + L"cache\\a.mp3", 1) + "]}");
+
+    SettingsMigration::migrateProductFolder(m_root + L"linked product\\");
+    migrate();
+
+    EXPECT_EQ(TestSupport::filesBelow(target), targetBefore);
+    EXPECT_TRUE(exists(m_product + songSource)) << "a list that could not be written keeps its source";
+    EXPECT_TRUE(exists(m_product + L"cache\\a.mp3"));
 }
 
 TEST_F(SettingsMigrationTest, EmptyListsLeaveOlderFilesUntouched)
@@ -327,7 +355,7 @@ TEST(SettingsMigrationStartUpTest, ConvertsTheUsersProductFolder)
     DeleteFileW(source.c_str());
     DeleteFileW(target.c_str());
     if (!productExisted)
-        removeTree(product);
+        removeTreeWithLinks(product);
 }
 
 } // namespace

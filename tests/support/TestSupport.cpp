@@ -23,6 +23,40 @@ bool writeFileBytes(const std::wstring& path, const void* data, size_t size)
     return file && WriteFile(file.get(), data, DWORD(size), &written, nullptr) && written == size;
 }
 
+namespace {
+
+void collectFiles(const std::wstring& folder, const std::wstring& prefix, std::map<std::wstring, std::string>& files)
+{
+    WIN32_FIND_DATAW entry;
+    UniqueFindHandle find(FindFirstFileW((folder + prefix + L"*").c_str(), &entry));
+    if (!find)
+        return;
+    do {
+        const std::wstring name = entry.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+            files[prefix + name] = "(link)";
+        } else if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            files[prefix + name + L"\\"] = "";
+            collectFiles(folder, prefix + name + L"\\", files);
+        } else {
+            const auto bytes = readFileBytes(folder + prefix + name);
+            files[prefix + name] = std::string(entry.dwFileAttributes & FILE_ATTRIBUTE_READONLY ? "(read-only) " : "")
+                + (bytes ? std::string(bytes->begin(), bytes->end()) : "<unreadable>");
+        }
+    } while (FindNextFileW(find.get(), &entry));
+}
+
+} // namespace
+
+std::map<std::wstring, std::string> filesBelow(const std::wstring& folder)
+{
+    std::map<std::wstring, std::string> files;
+    collectFiles(folder, L"", files);
+    return files;
+}
+
 std::wstring utf8ToWide(const std::string& text)
 {
     const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);

@@ -1,5 +1,6 @@
-#include "DirectoryLink.h"
+#include "FileLinks.h"
 
+#include "SafeFolder.h"
 #include "TestSupport.h"
 #include "UniqueHandle.h"
 
@@ -81,20 +82,37 @@ bool runHostProgram(const wchar_t* program, std::wstring command, Done done)
     return done();
 }
 
-bool makeHostSymbolicLink(const std::wstring& link, const std::wstring& target)
+bool exists(const std::wstring& path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+template <typename Done>
+bool makeHostSymbolicLink(const std::wstring& link, const std::wstring& target, Done done)
 {
     const std::wstring unixTarget = unixPath(target);
     const std::wstring unixLink = unixPath(link);
     return !unixTarget.empty() && !unixLink.empty() &&
-           runHostProgram(L"Z:\\bin\\ln", L"ln -s \"" + unixTarget + L"\" \"" + unixLink + L"\"",
-                          [&] { return isLink(link); });
+           runHostProgram(L"Z:\\bin\\ln", L"ln -s \"" + unixTarget + L"\" \"" + unixLink + L"\"", done);
 }
 
 } // namespace
 
 bool makeDirectoryLink(const std::wstring& link, const std::wstring& target)
 {
-    return makeJunction(link, target) || makeHostSymbolicLink(link, target);
+    return makeJunction(link, target) || makeHostSymbolicLink(link, target, [&] { return isLink(link); });
+}
+
+bool makeFileLink(const std::wstring& link, const std::wstring& target)
+{
+    // Wine's CreateSymbolicLinkW reports success and makes nothing.
+    return (CreateSymbolicLinkW(link.c_str(), target.c_str(), 0) && exists(link))
+        || makeHostSymbolicLink(link, target, [&] { return exists(link); });
+}
+
+bool makeHardLink(const std::wstring& link, const std::wstring& target)
+{
+    return CreateHardLinkW(link.c_str(), target.c_str(), nullptr);
 }
 
 void removeDirectoryLink(const std::wstring& link)
@@ -104,4 +122,13 @@ void removeDirectoryLink(const std::wstring& link)
     const std::wstring unixLink = unixPath(link);
     if (!unixLink.empty())
         runHostProgram(L"Z:\\bin\\rm", L"rm \"" + unixLink + L"\"", [&] { return !isLink(link); });
+}
+
+void removeTreeWithLinks(const std::wstring& folder)
+{
+    const std::wstring unixFolder = unixPath(folder);
+    if (unixFolder.empty())
+        SafeFolder::removeTreeAt(folder);
+    else if (exists(folder))
+        runHostProgram(L"Z:\\bin\\rm", L"rm -rf \"" + unixFolder + L"\"", [&] { return !exists(folder); });
 }
