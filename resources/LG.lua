@@ -99,12 +99,10 @@ local function closeRunningPrograms()
     return true
 end
 
--- Every file the update replaces is first moved into the backup (a held
--- file cannot be, and fails here), so that the update can be rolled back.
-local function extract(name)
-    if not progress("解压文件" .. name) then
-        return false
-    end
+-- Asks about a file that could not be backed up (a held file cannot be
+-- moved into the backup) or written, and tries again, until it is written or
+-- the window says stop.
+local function retryUntilWritten(name)
     while not (backUpFile(installPath .. name) and extractFile(name, installPath .. name)) do
         if not allowed("{code=" .. workerMessage.FileNotWritten .. ",file=" .. quoted(installPath .. name) .. "}") then
             return false
@@ -113,15 +111,69 @@ local function extract(name)
     return true
 end
 
-local function createFolder(name)
-    if not progress("创建文件夹" .. installPath .. name) then
-        return false
-    end
-    if not (backUpFile(installPath .. name) and createDirectory(installPath .. name)) then
-        fail("创建文件夹" .. name .. "失败")
-        return false
+-- Every step is reported in the list's order, folders included, however
+-- the files are written: the folders up to the next file, then that file.
+-- False once no window listens.
+local reported = 0
+local function reportUpToNextFile()
+    while reported < #operations do
+        reported = reported + 1
+        local kind, name = operations[reported][1], operations[reported][2]
+        if kind == EXTRACT then
+            return progress("解压文件" .. name)
+        end
+        if not progress("创建文件夹" .. installPath .. name) then
+            return false
+        end
     end
     return true
+end
+
+-- Every file the update replaces is first moved into the backup, so that
+-- the update can be rolled back: the files from `from` on up to the first
+-- that cannot be.
+local function backUpBatch(names, from)
+    local batch = {}
+    for i = from, #names do
+        if not backUpFile(installPath .. names[i]) then
+            break
+        end
+        batch[#batch + 1] = names[i]
+    end
+    return batch
+end
+
+-- The files are unpacked all at once on the engine's threads and put in
+-- place in the list's order. The batch ends at the first file that cannot
+-- be backed up or written, with nothing after it written; the window is
+-- asked about that file as before, and once it is written the rest goes on
+-- as a new batch.
+local function extractAll(names)
+    local from = 1
+    while from <= #names do
+        local batch = backUpBatch(names, from)
+        local failed, stopped
+        extractFiles(batch, installPath, function(i, written)
+            if not written then
+                failed = i
+                return false
+            end
+            stopped = not reportUpToNextFile()
+            return not stopped
+        end)
+        if stopped then
+            return false
+        end
+        local unwritten = from + (failed or #batch + 1) - 1
+        if unwritten > #names then
+            break
+        end
+        if not reportUpToNextFile() or not retryUntilWritten(names[unwritten]) then
+            return false
+        end
+        from = unwritten + 1
+    end
+    return reportUpToNextFile()
 end
 
 local function removeOldVersionData()
@@ -136,20 +188,20 @@ local function removeOldVersionData()
     end
 end
 
+-- The folders first, so that any file can be written as soon as a thread is
+-- free for it.
 local function installFiles()
+    local names = {}
     for _, operation in ipairs(operations) do
         local kind, name = operation[1], operation[2]
-        local done
         if kind == EXTRACT then
-            done = extract(name)
-        else
-            done = createFolder(name)
-        end
-        if not done then
+            names[#names + 1] = name
+        elseif not (backUpFile(installPath .. name) and createDirectory(installPath .. name)) then
+            fail("创建文件夹" .. name .. "失败")
             return false
         end
     end
-    return true
+    return extractAll(names)
 end
 
 -- Until it is committed, the update is rolled back when it stops: by

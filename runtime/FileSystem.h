@@ -15,6 +15,11 @@ public:
     // resource, and `size` is then untouched.
     virtual uint8_t* read(std::wstring_view name, size_t* size) = 0;
     virtual void release(void* buffer) = 0;
+    // Read-only bytes of the resource, with no terminator, valid until they
+    // are handed to releaseView. A store whose resources are in memory
+    // already lends them without a copy; by default this is a copy.
+    virtual const uint8_t* view(std::wstring_view name, size_t* size) { return read(name, size); }
+    virtual void releaseView(const uint8_t* bytes) { release(const_cast<uint8_t*>(bytes)); }
 };
 
 // Set by start-up; read by every loader, on any thread.

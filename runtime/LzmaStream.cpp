@@ -1,38 +1,6 @@
 #include "LzmaStream.h"
 
-#include "ArchiveFormat.h"
-
-#include <lzma.h>
-
-#include <algorithm>
-#include <cstdlib>
-
-namespace {
-
-struct LzmaOptions {
-    lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, nullptr}, {LZMA_VLI_UNKNOWN, nullptr}};
-    ~LzmaOptions() { std::free(filters[0].options); }
-};
-
-struct LzmaCoder {
-    lzma_stream stream = LZMA_STREAM_INIT;
-    ~LzmaCoder() { lzma_end(&stream); }
-};
-
-// Fills the window once; false at the end of the stream, when the input is
-// used up or the data is damaged before the window is full.
-bool fillWindow(lzma_stream& stream, uint8_t* window, size_t length)
-{
-    stream.next_out = window;
-    stream.avail_out = length;
-    while (stream.avail_out > 0) {
-        if (lzma_code(&stream, LZMA_FINISH) != LZMA_OK)
-            break;
-    }
-    return stream.avail_out == 0;
-}
-
-} // namespace
+#include "LzmaDecoder.h"
 
 bool LzmaStream::decodeRaw(const uint8_t* block, size_t blockLength, uint8_t* out, size_t outLength)
 {
@@ -43,21 +11,6 @@ bool LzmaStream::decodeRaw(const uint8_t* block, size_t blockLength, uint8_t* ou
 bool LzmaStream::decodeRawInPieces(const uint8_t* block, size_t blockLength, size_t outLength, uint8_t* window,
                                    size_t windowLength, const Sink& sink)
 {
-    if (blockLength < ArchiveFormat::kLzmaPropsSize || (outLength > 0 && windowLength == 0))
-        return false;
-    LzmaOptions options;
-    if (lzma_properties_decode(&options.filters[0], nullptr, block, ArchiveFormat::kLzmaPropsSize) != LZMA_OK)
-        return false;
-    LzmaCoder coder;
-    if (lzma_raw_decoder(&coder.stream, options.filters) != LZMA_OK)
-        return false;
-    coder.stream.next_in = block + ArchiveFormat::kLzmaPropsSize;
-    coder.stream.avail_in = blockLength - ArchiveFormat::kLzmaPropsSize;
-    for (size_t left = outLength; left > 0;) {
-        const size_t piece = std::min(left, windowLength);
-        if (!fillWindow(coder.stream, window, piece) || !sink(window, piece))
-            return false;
-        left -= piece;
-    }
-    return true;
+    LzmaDecoder decoder;
+    return decoder.decodeInPieces(block, blockLength, outLength, window, windowLength, sink);
 }

@@ -1,6 +1,7 @@
 #include "PackedArchive.h"
 
 #include "ArchiveFormat.h"
+#include "LzmaDecoder.h"
 #include "LzmaStream.h"
 
 #include <cstdlib>
@@ -101,9 +102,15 @@ bool PackedArchive::extractInPieces(std::wstring_view name, uint8_t* window, siz
     const Entry* entry = find(name);
     if (!entry)
         return false;
-    const uint8_t* block = m_buffer + entry->dataOffset;
-    if (entry->unpackedLength == 0)
-        return sink(block, entry->storedLength);
-    return LzmaStream::decodeRawInPieces(block, entry->storedLength, entry->unpackedLength, window, windowLength,
-                                         sink);
+    LzmaDecoder decoder;
+    return extractInPieces(*entry, decoder, window, windowLength, sink);
+}
+
+bool PackedArchive::extractInPieces(const Entry& entry, LzmaDecoder& decoder, uint8_t* window, size_t windowLength,
+                                    const LzmaStream::Sink& sink) const
+{
+    const uint8_t* block = m_buffer + entry.dataOffset;
+    if (entry.unpackedLength == 0)
+        return sink(block, entry.storedLength);
+    return decoder.decodeInPieces(block, entry.storedLength, entry.unpackedLength, window, windowLength, sink);
 }

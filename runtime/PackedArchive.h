@@ -4,6 +4,8 @@
 
 #include "LzmaStream.h"
 
+class LzmaDecoder;
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -35,6 +37,9 @@ public:
     // stored one straight from the buffer. False when the entry is missing,
     // damaged, does not decode to its full length, or the sink said stop.
     bool extractInPieces(std::wstring_view name, uint8_t* window, size_t windowLength,
+                         const LzmaStream::Sink& sink) const;
+    // The same for an entry of this archive, decoded by `decoder`.
+    bool extractInPieces(const Entry& entry, LzmaDecoder& decoder, uint8_t* window, size_t windowLength,
                          const LzmaStream::Sink& sink) const;
 
     // True when the directory ended at its terminator and no record was dropped.

@@ -16,9 +16,13 @@ public:
 
     uint8_t* read(std::wstring_view name, size_t* size) override;
     void release(void* buffer) override;
+    // Resources are mapped with the image, which stays loaded: no copy.
+    const uint8_t* view(std::wstring_view name, size_t* size) override;
+    void releaseView(const uint8_t*) override {}
 
 private:
     int idOf(std::wstring_view name) const;
+    const uint8_t* locate(std::wstring_view name, size_t* size) const;
 
     std::map<std::wstring, int, std::less<>> m_names;
     HMODULE m_module;

@@ -17,6 +17,13 @@ std::wstring folderOf(const std::wstring& path)
     return path.substr(0, std::max<size_t>(separator, 1));
 }
 
+std::wstring withoutTrailingSeparator(std::wstring folder)
+{
+    if (folder.size() > 1 && (folder.back() == L'\\' || folder.back() == L'/'))
+        folder.pop_back();
+    return folder;
+}
+
 bool markForDeletion(HANDLE file, bool deleteOnClose)
 {
     FILE_DISPOSITION_INFO disposition{};
@@ -24,9 +31,21 @@ bool markForDeletion(HANDLE file, bool deleteOnClose)
     return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
 }
 
+// A file that did not exist, open and already marked for deletion.
+UniqueHandle createMarkedFile(const std::wstring& name)
+{
+    UniqueHandle file(CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file && !markForDeletion(file.get(), true)) {
+        file.reset();
+        DeleteFileW(name.c_str());
+        SetLastError(ERROR_ACCESS_DENIED);
+    }
+    return file;
+}
+
 // A name only: GetTempFileNameW with a number of our own creates nothing,
 // so the file is created once, already open and marked.
-UniqueHandle createMarkedFile(const std::wstring& folder)
+UniqueHandle createMarkedFileIn(const std::wstring& folder)
 {
     const UINT start = GetTickCount() ^ (GetCurrentThreadId() << 4);
     for (UINT attempt = 0; attempt < 0x100; ++attempt) {
@@ -34,18 +53,9 @@ UniqueHandle createMarkedFile(const std::wstring& folder)
         const UINT unique = ((start + attempt * 0x9E37) & 0xFFFF) | 1;
         if (!GetTempFileNameW(folder.c_str(), L"vdx", unique, name))
             return {};
-        UniqueHandle file(CreateFileW(name, GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file) {
-            if (GetLastError() == ERROR_FILE_EXISTS)
-                continue;
-            return {};
-        }
-        if (!markForDeletion(file.get(), true)) {
-            file.reset();
-            DeleteFileW(name);
-            return {};
-        }
-        return file;
+        UniqueHandle file = createMarkedFile(name);
+        if (file || GetLastError() != ERROR_FILE_EXISTS)
+            return file;
     }
     return {};
 }
@@ -63,9 +73,13 @@ bool renameTo(HANDLE file, const std::wstring& target)
 
 } // namespace
 
-TemporaryFile::TemporaryFile(const std::wstring& target)
-    : m_target(target), m_file(createMarkedFile(folderOf(target)))
+TemporaryFile::TemporaryFile(const std::wstring& target, const std::wstring& stagingFolder) : m_target(target)
 {
+    m_file = createMarkedFile(target);
+    m_inPlace = bool(m_file);
+    if (m_inPlace || GetLastError() != ERROR_FILE_EXISTS)
+        return;
+    m_file = createMarkedFileIn(stagingFolder.empty() ? folderOf(target) : withoutTrailingSeparator(stagingFolder));
 }
 
 TemporaryFile::~TemporaryFile() = default;
@@ -80,6 +94,11 @@ bool TemporaryFile::commit()
 {
     if (!m_file)
         return false;
+    if (m_inPlace) {
+        const bool kept = markForDeletion(m_file.get(), false);
+        m_file.reset();
+        return kept;
+    }
     // A read-only target cannot be replaced; it keeps the attribute when
     // the file is not moved over it.
     const DWORD attributes = GetFileAttributesW(m_target.c_str());

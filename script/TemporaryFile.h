@@ -1,8 +1,11 @@
 #pragma once
-// A new file written beside its target and moved over it only once it is
-// complete. Until then the file is marked for deletion, so the system
-// removes it however the process ends: an install that is killed, or that
-// fails half-way through a write, leaves no partial file in the folder.
+// A new file that becomes its target only once it is complete. A target that
+// does not exist yet is created in place; one that exists is replaced by a
+// file written beside it (or in a staging folder on its volume) and moved
+// over it. Until it is complete the file is marked for deletion, so the
+// system removes it however the process ends: an install that is killed, or
+// that fails half-way through a write, leaves no partial file in the folder
+// and every target as it was.
 
 #include "UniqueHandle.h"
 
@@ -11,9 +14,11 @@
 
 class TemporaryFile {
 public:
-    // Creates the file in the folder of `target`, so that the final move
-    // stays on one volume. Check valid().
-    explicit TemporaryFile(const std::wstring& target);
+    // A file that replaces `target` is created in `stagingFolder` (with its
+    // trailing separator), or when that is empty in the folder of `target`:
+    // either way on the target's volume, so that the final move is a rename.
+    // Check valid().
+    explicit TemporaryFile(const std::wstring& target, const std::wstring& stagingFolder = {});
     ~TemporaryFile();
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -28,4 +33,5 @@ public:
 private:
     std::wstring m_target;
     UniqueHandle m_file;
+    bool m_inPlace = false; // created as the target itself: nothing to move
 };

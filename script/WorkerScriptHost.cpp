@@ -1,11 +1,13 @@
 #include "WorkerScriptHost.h"
 
 #include "ExtractFile.h"
+#include "ExtractionPool.h"
 #include "FileSystem.h"
 #include "NotifyRunable.h"
 #include "PackedArchive.h"
 #include "RunableService.h"
 #include "ScriptValues.h"
+#include "StagingFolder.h"
 #include "SystemLibrary.h"
 #include "Utf8.h"
 #include "UniqueHandle.h"
@@ -14,6 +16,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -51,6 +54,32 @@ private:
     size_t m_size = 0;
 };
 
+// The archive's bytes as the store lends them: the image's own resource is
+// decoded where it is mapped, never copied.
+class ResourceView {
+public:
+    explicit ResourceView(const std::wstring& name) : m_store(activeFileSystem)
+    {
+        if (m_store)
+            m_data = m_store->view(name, &m_size);
+    }
+    ~ResourceView()
+    {
+        if (m_data)
+            m_store->releaseView(m_data);
+    }
+    ResourceView(const ResourceView&) = delete;
+    ResourceView& operator=(const ResourceView&) = delete;
+
+    const uint8_t* data() const { return m_data; }
+    size_t size() const { return m_size; }
+
+private:
+    FileSystem* m_store;
+    const uint8_t* m_data = nullptr;
+    size_t m_size = 0;
+};
+
 struct StateCloser {
     void operator()(lua_State* L) const { lua_close(L); }
 };
@@ -76,6 +105,64 @@ int extractFileFunction(lua_State* L)
     return 1;
 }
 
+std::vector<ExtractionPool::Job> jobsOf(lua_State* L, int list, const std::wstring& folder)
+{
+    std::vector<ExtractionPool::Job> jobs;
+    const lua_Unsigned count = lua_istable(L, list) ? lua_rawlen(L, list) : 0;
+    for (lua_Unsigned i = 1; i <= count; ++i) {
+        lua_rawgeti(L, list, int(i));
+        std::wstring name = wideArgument(L, -1);
+        lua_pop(L, 1);
+        jobs.push_back({name, folder + name});
+    }
+    return jobs;
+}
+
+// Calls finished(index, written) with a 1-based index; only false from it
+// stops. An error stops as well and stays on the stack for the caller.
+bool callFinished(lua_State* L, int callback, size_t index, bool written)
+{
+    lua_pushvalue(L, callback);
+    lua_pushinteger(L, lua_Integer(index + 1));
+    lua_pushboolean(L, written);
+    if (lua_pcall(L, 2, 1, 0) != LUA_OK)
+        return false;
+    const bool stop = lua_isboolean(L, -1) && !lua_toboolean(L, -1);
+    lua_pop(L, 1);
+    return !stop;
+}
+
+// extractFiles(names, folder [, finished]): every entry of the list `names`
+// to folder .. name, on the extraction pool, with files that replace others
+// staged inside `folder`. finished(i, written) is called for each name in
+// the list's order, once it and every name before it are done. Returns a
+// list of booleans, one per name: whether its file was written. The
+// archive is the closure's upvalue.
+int extractFilesFunction(lua_State* L)
+{
+    const auto* archive = static_cast<const PackedArchive*>(lua_touserdata(L, lua_upvalueindex(1)));
+    const bool hasCallback = lua_isfunction(L, 3);
+    lua_createtable(L, 0, 0);
+    const int results = lua_gettop(L);
+    {
+        const std::wstring folder = wideArgument(L, 2);
+        const std::vector<ExtractionPool::Job> jobs = jobsOf(L, 1, folder);
+        const StagingFolder staging(folder);
+        const std::vector<bool> written = ExtractionPool::run(
+            *archive, jobs, staging.path(), ExtractionPool::defaultThreads(), [&](size_t index, bool ok) {
+                return !hasCallback || callFinished(L, 3, index, ok);
+            });
+        for (size_t i = 0; i < written.size(); ++i) {
+            lua_pushboolean(L, written[i]);
+            lua_rawseti(L, results, int(i + 1));
+        }
+    }
+    // Raised only here, once the batch's threads, folder and lists are gone.
+    if (lua_gettop(L) > results)
+        return lua_error(L);
+    return 1;
+}
+
 int startWorkFunction(lua_State* L)
 {
     WorkerScriptHost::startWork(wideArgument(L, 1), wideArgument(L, 2), stringArgument(L, 3));
@@ -89,6 +176,9 @@ void registerWorkerGlobals(lua_State* L, const PackedArchive& archive)
     lua_pushlightuserdata(L, const_cast<PackedArchive*>(&archive));
     lua_pushcclosure(L, extractFileFunction, 1);
     lua_setglobal(L, "extractFile");
+    lua_pushlightuserdata(L, const_cast<PackedArchive*>(&archive));
+    lua_pushcclosure(L, extractFilesFunction, 1);
+    lua_setglobal(L, "extractFiles");
 }
 
 // A config text that does not compile leaves config unset; the script then
@@ -128,7 +218,7 @@ void runScript(lua_State* L, const std::wstring& name)
 // the window about.
 void runWorker(const WorkerStart& start)
 {
-    const ResourceBuffer archiveData(start.archiveName);
+    const ResourceView archiveData(start.archiveName);
     const PackedArchive archive =
         archiveData.data() ? PackedArchive::open(archiveData.data(), archiveData.size()) : PackedArchive();
     const std::unique_ptr<lua_State, StateCloser> state(luaL_newstate());

@@ -2,7 +2,7 @@
 // The install worker: a script run on its own thread, in its own interpreter
 // state, against a packed archive, talking to the setup window only through
 // notifyMessage. Besides the standard and system libraries its state has
-// `notifyMessage`, `extractFile` and the table `config`.
+// `notifyMessage`, `extractFile`, `extractFiles` and the table `config`.
 
 #include <lua.hpp>
 

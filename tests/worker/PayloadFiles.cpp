@@ -1,5 +1,6 @@
 #include "PayloadFiles.h"
 
+#include "MessagePump.h"
 #include "UniqueHandle.h"
 
 #include <windows.h>
@@ -14,13 +15,32 @@ PayloadFiles::~PayloadFiles()
     activeFileSystem = m_previous;
 }
 
-uint8_t* PayloadFiles::read(std::wstring_view name, size_t* size)
+const std::wstring* PayloadFiles::pathOf(std::wstring_view name) const
 {
     const auto it = m_paths.find(name);
-    if (it == m_paths.end())
+    return it == m_paths.end() ? nullptr : &it->second;
+}
+
+void PayloadFiles::countRead()
+{
+    ++m_reads;
+    ++m_outstanding;
+}
+
+// A test pumping until everything is back wakes at once.
+void PayloadFiles::countRelease()
+{
+    --m_outstanding;
+    TestSupport::wakePumps();
+}
+
+uint8_t* PayloadFiles::read(std::wstring_view name, size_t* size)
+{
+    const std::wstring* path = pathOf(name);
+    if (!path)
         return nullptr;
     const UniqueHandle file(
-        CreateFileW(it->second.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        CreateFileW(path->c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     LARGE_INTEGER length{};
     if (!file || !GetFileSizeEx(file.get(), &length) || length.QuadPart > 0x40000000)
         return nullptr;
@@ -31,8 +51,7 @@ uint8_t* PayloadFiles::read(std::wstring_view name, size_t* size)
         return nullptr;
     if (size)
         *size = bytes;
-    ++m_reads;
-    ++m_outstanding;
+    countRead();
     return buffer.release();
 }
 
@@ -41,5 +60,33 @@ void PayloadFiles::release(void* buffer)
     if (!buffer)
         return;
     std::free(buffer);
-    --m_outstanding;
+    countRelease();
+}
+
+const uint8_t* PayloadFiles::view(std::wstring_view name, size_t* size)
+{
+    const std::wstring* path = pathOf(name);
+    if (!path)
+        return nullptr;
+    const UniqueHandle file(CreateFileW(path->c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    LARGE_INTEGER length{};
+    if (!file || !GetFileSizeEx(file.get(), &length) || length.QuadPart == 0 || length.QuadPart > 0x40000000)
+        return nullptr;
+    // The view keeps the file mapped after both handles are closed.
+    const UniqueHandle mapping(CreateFileMappingW(file.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+    const void* bytes = mapping ? MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0) : nullptr;
+    if (!bytes)
+        return nullptr;
+    if (size)
+        *size = size_t(length.QuadPart);
+    countRead();
+    return static_cast<const uint8_t*>(bytes);
+}
+
+void PayloadFiles::releaseView(const uint8_t* bytes)
+{
+    if (!bytes)
+        return;
+    UnmapViewOfFile(bytes);
+    countRelease();
 }

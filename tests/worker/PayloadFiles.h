@@ -21,6 +21,9 @@ public:
     // Any thread: read each time, so a file changed on disk is served anew.
     uint8_t* read(std::wstring_view name, size_t* size) override;
     void release(void* buffer) override;
+    // A read-only mapping of the file, as the image maps its own resources.
+    const uint8_t* view(std::wstring_view name, size_t* size) override;
+    void releaseView(const uint8_t* bytes) override;
 
     // Forgets earlier reads; call while no worker runs.
     void resetCounts() { m_reads = 0; }
@@ -28,6 +31,10 @@ public:
     bool allReleased() const { return m_reads > 0 && m_outstanding == 0; }
 
 private:
+    const std::wstring* pathOf(std::wstring_view name) const;
+    void countRead();
+    void countRelease();
+
     std::map<std::wstring, std::wstring, std::less<>> m_paths;
     std::atomic<int> m_reads{0};
     std::atomic<int> m_outstanding{0};

@@ -2,6 +2,7 @@
 // archive on a worker thread, talking over the notification bus to a window
 // stand-in, on Wine's real file system and registry.
 
+#include "DirectoryLink.h"
 #include "FilterRegistration.h"
 #include "HeldFile.h"
 #include "PayloadFiles.h"
@@ -26,6 +27,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -128,8 +130,28 @@ protected:
         const std::vector<std::wstring> payload = ScratchFolder::filesUnder(payloadFolder());
         ASSERT_FALSE(payload.empty());
         EXPECT_EQ(ScratchFolder::filesUnder(m_target.path()), payload) << "nothing else, no temporary files";
+        EXPECT_FALSE(exists(target(L".vidora-staging"))) << "the staging folder is removed";
         for (const std::wstring& name : payload)
             EXPECT_EQ(bytesOf(m_target.path() + name), bytesOf(payloadFolder() + name)) << toUtf8(name);
+    }
+
+    static std::vector<uint8_t> earlierVersion()
+    {
+        const std::string text = "earlier version";
+        return {text.begin(), text.end()};
+    }
+
+    // The texts of the progress messages before `message`.
+    std::vector<std::string> progressTextsBefore(const WorkerMessage& message) const
+    {
+        std::vector<std::string> texts;
+        for (const WorkerMessage& m : m_window->messages()) {
+            if (m.text == message.text)
+                break;
+            if (m.code == 4)
+                texts.push_back(m.progressText);
+        }
+        return texts;
     }
 
     std::wstring target(const std::wstring& name) const { return m_target.path() + name; }
@@ -173,14 +195,19 @@ TEST_F(WorkerTest, ReplacesAReadOnlyTarget)
     EXPECT_EQ(m_window->messages().back().text, "{code=2}");
 }
 
-// Cancel after one retry: the earlier file stays as it was, nothing after it
-// is written, the files written before it are removed again (the update is
-// rolled back) and no temporary file or backup is left behind.
+// Two held files while the pool writes the others: the question names the
+// first in the list's order, after the progress of exactly the steps before
+// it. Cancel after one retry: it stays as it was, nothing after it is
+// written, the files written before it are removed again (the update is
+// rolled back) and no temporary file, staged file or backup is left behind.
 TEST_F(WorkerTest, AHeldTargetIsRetriedOnRetryAndStopsTheWorkerOnCancel)
 {
-    writeText(target(L"Vidora.ax"), "earlier version");
-    HeldFile holder(target(L"Vidora.ax"));
-    ASSERT_TRUE(holder.held());
+    std::vector<std::unique_ptr<HeldFile>> holders;
+    for (const wchar_t* name : {L"msvcr110.dll", L"Vidora.ax"}) {
+        writeText(target(name), "earlier version");
+        holders.push_back(std::make_unique<HeldFile>(target(name)));
+        ASSERT_TRUE(holders.back()->held());
+    }
     int questions = 0;
     answerWith([&](const WorkerMessage& message) { return message.code == 5 && ++questions == 2 ? kCancel : kRetry; });
 
@@ -191,10 +218,13 @@ TEST_F(WorkerTest, AHeldTargetIsRetriedOnRetryAndStopsTheWorkerOnCancel)
     EXPECT_EQ(failed[0].file, toUtf8(target(L"Vidora.ax")));
     EXPECT_EQ(failed[1].file, failed[0].file);
     EXPECT_EQ(m_window->messages().back().code, 5) << "nothing after cancel";
-    holder.release();
-    const std::string earlier = "earlier version";
-    EXPECT_EQ(bytesOf(target(L"Vidora.ax")), std::vector<uint8_t>(earlier.begin(), earlier.end()));
-    EXPECT_EQ(ScratchFolder::filesUnder(m_target.path()), std::vector<std::wstring>{L"Vidora.ax"});
+    EXPECT_EQ(progressTextsBefore(failed[0]).back(), toUtf8(L"解压文件Vidora.ax"));
+    EXPECT_EQ(progressTextsBefore(failed[0]).end()[-2], toUtf8(L"解压文件NorvikAlphaBlend.dll"));
+    holders.clear();
+    EXPECT_EQ(ScratchFolder::filesUnder(m_target.path()), (std::vector<std::wstring>{L"Vidora.ax", L"msvcr110.dll"}));
+    for (const wchar_t* name : {L"msvcr110.dll", L"Vidora.ax"})
+        EXPECT_EQ(bytesOf(target(name)), earlierVersion()) << toUtf8(name);
+    EXPECT_FALSE(exists(target(L".vidora-staging")));
 }
 
 TEST_F(WorkerTest, ARetryAfterTheHolderLetGoWritesTheFileAndGoesOn)
@@ -214,6 +244,7 @@ TEST_F(WorkerTest, ARetryAfterTheHolderLetGoWritesTheFileAndGoesOn)
     EXPECT_EQ(m_window->withCode(5).size(), 1u);
     EXPECT_EQ(m_window->messages().back().text, "{code=2}");
     expectEveryPayloadFileInstalled();
+    EXPECT_EQ(positionsOf(*m_window).size(), 16u) << "every step reported once";
 }
 
 // Stopping the service while the worker runs (setup is ending): its later
@@ -378,6 +409,53 @@ TEST_F(WorkerTest, ExtractFileFailsForMissingEntriesAndFolders)
     EXPECT_EQ(m_window->messages()[0].progressText, "falsefalsetrue");
     EXPECT_EQ(ScratchFolder::filesUnder(m_target.path()), std::vector<std::wstring>{L"default"});
     EXPECT_EQ(bytesOf(target(L"default")), bytesOf(payload(L"Resource\\splash\\default")));
+}
+
+// The batch form on its own: results and reports in the list's order
+// whatever order the threads finish in, false from the report stops with
+// nothing after it written, an error in it reaches the script once the
+// threads are done.
+TEST_F(WorkerTest, ExtractFilesReportsInListOrderAndStopsWhenTold)
+{
+    serveScript(L"probe.lua",
+                "createDirectory(config.installPath .. 'Resource')\n"
+                "local names = {'Resource\\\\style_pro.rpk', 'no such entry', 'Vidora.ax', 'unins000.exe'}\n"
+                "local function run(stopAt)\n"
+                "  local seen, results = {}, {}\n"
+                "  local written = extractFiles(names, config.installPath, function(i, ok)\n"
+                "    seen[#seen + 1] = i .. (ok and '+' or '-')\n"
+                "    if i == stopAt then return false end\n"
+                "  end)\n"
+                "  for i = 1, #names do results[i] = tostring(written[i]) end\n"
+                "  return table.concat(seen, ' ') .. '|' .. table.concat(results, ' ')\n"
+                "end\n"
+                "local all = run(nil)\n"
+                "local stopped = run(1)\n"
+                "local ok, err = pcall(extractFiles, names, config.installPath, function() error('boom', 0) end)\n"
+                "notifyMessage(string.format('{code=1,text=%q}', all .. ';' .. stopped .. ';' .. tostring(ok) .. ' ' .. err))");
+    runWorker(m_target.path(), L"probe.lua");
+    ASSERT_EQ(m_window->messages().size(), 1u);
+    EXPECT_EQ(m_window->messages()[0].progressText, "1+ 2- 3+ 4+|true false true true;1+|true false false false;false boom");
+    for (const wchar_t* name : {L"Resource\\style_pro.rpk", L"Vidora.ax", L"unins000.exe"})
+        EXPECT_EQ(bytesOf(target(name)), bytesOf(payload(name))) << toUtf8(name);
+    EXPECT_FALSE(exists(target(L".vidora-staging")));
+}
+
+// An update stages its files inside the install folder; a link planted
+// under the staging folder's name never receives them.
+TEST_F(WorkerTest, AnUpdateStagesInItsOwnFolderNeverThroughALink)
+{
+    install();
+    for (const std::wstring& name : ScratchFolder::filesUnder(m_target.path()))
+        writeText(target(name), "earlier version");
+    const ScratchFolder outside(L"vidora staging outside");
+    ASSERT_TRUE(makeDirectoryLink(target(L".vidora-staging"), outside.path()));
+
+    install();
+
+    removeDirectoryLink(target(L".vidora-staging"));
+    EXPECT_TRUE(ScratchFolder::filesUnder(outside.path()).empty());
+    expectEveryPayloadFileInstalled();
 }
 
 } // namespace
