@@ -1,5 +1,8 @@
 #include "ProgressBar.h"
 
+#include "IAccessibleTree.h"
+#include "IControlWindow.h"
+
 #include "ResourceRegistry.h"
 #include "SavedDcState.h"
 
@@ -25,6 +28,8 @@ void ProgressBar::setPosition(int position)
         return;
     m_position = position;
     invalidate(false);
+    if (IControlWindow* host = window())
+        NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, host->nativeWindow(), OBJID_CLIENT, IAccessibleTree::childIdOf(*this));
 }
 
 std::wstring_view ProgressBar::className() const

@@ -70,6 +70,7 @@ SetterTable::SetterTable()
     add<TextSetter>(L"tooltip");
     add<IntSetter>(L"default");
     add<IntSetter>(L"cancel");
+    add<TextSetter>(L"accName");
     add<TextSetter>(L"style");
     add<EnumSetter>(L"orientation");
 

@@ -1,5 +1,6 @@
 #include "SetupProgram.h"
 
+#include "ControlAccessibility.h"
 #include "Controls.h"
 #include "InstallerMutex.h"
 #include "MarkupSystem.h"
@@ -38,6 +39,7 @@ void initUi()
     UiSystem::initUi();
     if (MarkupSystem::init())
         registerControls(MarkupSystem::instance()->creatorRegistry());
+    ControlAccessibility::install();
 }
 
 // Fonts, images and styles; a failing load does not stop start-up.

@@ -22,4 +22,7 @@ public:
     // 1 on the button that Enter presses, and on the one that Escape presses.
     static inline const AttrKey isDefault = AttrKey::intern(L"default");
     static inline const AttrKey cancel = AttrKey::intern(L"cancel");
+    // What a screen reader calls the control when its text or tooltip would
+    // not say (an image button, a text box).
+    static inline const AttrKey accName = AttrKey::intern(L"accName");
 };

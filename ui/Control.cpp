@@ -210,6 +210,11 @@ bool Control::postEvent(const Event& event)
     return true;
 }
 
+void Control::press()
+{
+    postEvent(Event{EventId::Click, EventRouting::Direct});
+}
+
 void Control::setChecked(bool checked)
 {
     if (hasFlag(ControlFlag::Checked) == checked)

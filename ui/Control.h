@@ -71,6 +71,9 @@ public:
     // Raises a copy later on the UI thread, if this very control is still
     // live then. False when nothing could be posted.
     bool postEvent(const Event& event);
+    // What a click does, later on the UI thread: Click, if this very control
+    // is still live then. The keyboard and assistive tools press this way.
+    void press();
     // Sets Checked; a change raises ValueChange and asks for a repaint.
     void setChecked(bool checked);
 

@@ -102,3 +102,14 @@ void UiSystem::setStylePainter(IStylePainter* painter)
     if (g_instance)
         g_instance->m_stylePainter = painter;
 }
+
+IAccessibleTree* UiSystem::accessibleTree()
+{
+    return g_instance ? g_instance->m_accessibleTree : nullptr;
+}
+
+void UiSystem::setAccessibleTree(IAccessibleTree* tree)
+{
+    if (g_instance)
+        g_instance->m_accessibleTree = tree;
+}

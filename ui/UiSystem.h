@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 
+class IAccessibleTree;
 class IScriptControlBinding;
 class IStylePainter;
 
@@ -55,6 +56,9 @@ public:
     // Set by whoever owns the style registry.
     static IStylePainter* stylePainter();
     static void setStylePainter(IStylePainter* painter);
+    // Set by the controls library; null when nothing answers assistive tools.
+    static IAccessibleTree* accessibleTree();
+    static void setAccessibleTree(IAccessibleTree* tree);
 
     HWND dispatcherWindow() const { return m_dispatcher ? m_dispatcher->window() : nullptr; }
 
@@ -70,4 +74,5 @@ private:
     NotificationBus m_bus;
     IScriptControlBinding* m_scriptBinding = nullptr;
     IStylePainter* m_stylePainter = nullptr;
+    IAccessibleTree* m_accessibleTree = nullptr;
 };

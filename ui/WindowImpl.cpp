@@ -1,6 +1,7 @@
 #include "WindowImpl.h"
 
 #include "AttrKeys.h"
+#include "IAccessibleTree.h"
 #include "Control.h"
 #include "EventId.h"
 #include "IScriptControlBinding.h"
@@ -63,6 +64,12 @@ LRESULT WindowImpl::windowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case kFlushMessage:
         flush();
         return 0;
+    case WM_GETOBJECT:
+        if (LONG(lParam) == OBJID_CLIENT && m_root)
+            if (IAccessibleTree* tree = UiSystem::accessibleTree())
+                if (const LRESULT answer = tree->clientObject(hwnd(), *m_root, wParam))
+                    return answer;
+        break;
     case WM_IME_STARTCOMPOSITION:
         onImeStartComposition();
         break;

@@ -66,9 +66,6 @@ public:
     Control* captureControl() const { return m_captureControl; }
     Control* hoverControl() const { return m_hoverControl; }
 
-    // What a click does, later on the UI thread: Click on `control`. The
-    // keyboard and assistive tools press controls this way.
-    void press(Control& control);
     // Tab and Shift+Tab: the next or previous tab stop of what is shown.
     void moveFocus(bool backwards);
 

@@ -5,6 +5,7 @@
 #include "AttrKeys.h"
 #include "Control.h"
 #include "EventId.h"
+#include "IAccessibleTree.h"
 #include "LiveControls.h"
 #include "Panel.h"
 #include "TabOrder.h"
@@ -262,11 +263,11 @@ void WindowImpl::onDialogKey(WPARAM key, LPARAM lParam)
     case VK_SPACE:
         // Controls that take text have their own use for the space bar.
         if (focus && focus->hasFlag(ControlFlag::TabStop) && !focus->hasFlag(ControlFlag::Focusable))
-            press(*focus);
+            focus->press();
         break;
     case VK_RETURN:
         if (focus && focus->hasFlag(ControlFlag::PushButton))
-            press(*focus);
+            focus->press();
         else
             pressMarked(AttrKeys::isDefault);
         break;
@@ -282,17 +283,12 @@ void WindowImpl::pressMarked(AttrKey key)
 {
     if (m_root)
         if (Control* marked = TabOrder::marked(*m_root, key))
-            press(*marked);
+            marked->press();
 }
 
 void WindowImpl::onCloseRequest()
 {
     pressMarked(AttrKeys::cancel);
-}
-
-void WindowImpl::press(Control& control)
-{
-    control.postEvent(Event{EventId::Click, EventRouting::Direct});
 }
 
 void WindowImpl::moveFocus(bool backwards)
@@ -323,6 +319,7 @@ void WindowImpl::setFocus(Control* control)
         return;
     control->setFlag(ControlFlag::Focused, true);
     control->invalidate(false);
+    NotifyWinEvent(EVENT_OBJECT_FOCUS, hwnd(), OBJID_CLIENT, IAccessibleTree::childIdOf(*control));
     raise(*control, EventId::GotFocus, EventRouting::Direct);
 }
 

@@ -9,9 +9,11 @@
 
 #include "PackedArchive.h"
 
+#include <oleacc.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -708,4 +710,90 @@ TEST_F(KeyboardInstaller, AltF4AndEscapeAskLikeTheCloseButtonAndReturnAnswers)
     }
     EXPECT_EQ(waitForInstallerExit(), 0u);
     InstallationCheck::expectNothingInstalled(ProductTraces::defaultInstallFolder());
+}
+
+// A screen reader in its own process: the installer's accessible tree from
+// AccessibleObjectFromWindow, the quick install button found by role and
+// name, pressed by its default action.
+TEST_F(Installer, ScreenReaderFindsQuickInstallInTheTreeAndPressesIt)
+{
+    ASSERT_TRUE(startInstaller());
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    struct ComScope {
+        ~ComScope() { CoUninitialize(); }
+    } com;
+    IAccessible* client = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(window().hwnd(), DWORD(OBJID_CLIENT), IID_IAccessible,
+                                         reinterpret_cast<void**>(&client)),
+              S_OK);
+    std::vector<std::pair<LONG, std::wstring>> listed;
+    IAccessible* quickInstall = nullptr;
+    // Depth first, as a tool lists the tree.
+    std::function<void(IAccessible*)> walk = [&](IAccessible* object) {
+        long count = 0;
+        object->get_accChildCount(&count);
+        for (long i = 1; i <= count; ++i) {
+            VARIANT id;
+            VariantInit(&id);
+            id.vt = VT_I4;
+            id.lVal = i;
+            IDispatch* dispatch = nullptr;
+            if (object->get_accChild(id, &dispatch) != S_OK || !dispatch)
+                continue;
+            IAccessible* child = nullptr;
+            dispatch->QueryInterface(IID_IAccessible, reinterpret_cast<void**>(&child));
+            dispatch->Release();
+            if (!child)
+                continue;
+            VARIANT self;
+            VariantInit(&self);
+            self.vt = VT_I4;
+            self.lVal = CHILDID_SELF;
+            VARIANT role;
+            VariantInit(&role);
+            child->get_accRole(self, &role);
+            BSTR name = nullptr;
+            child->get_accName(self, &name);
+            listed.emplace_back(role.lVal, name ? std::wstring(name) : L"");
+            SysFreeString(name);
+            if (!quickInstall && role.lVal == ROLE_SYSTEM_PUSHBUTTON && listed.back().second == L"快速安装") {
+                quickInstall = child;
+                quickInstall->AddRef();
+            }
+            walk(child);
+            child->Release();
+        }
+    };
+    walk(client);
+    client->Release();
+    const auto has = [&](LONG role, const std::wstring& name) {
+        return std::find(listed.begin(), listed.end(), std::pair{role, name}) != listed.end();
+    };
+    EXPECT_TRUE(has(ROLE_SYSTEM_CHECKBUTTON, L"同意使用协议"));
+    EXPECT_TRUE(has(ROLE_SYSTEM_LINK, L"查看协议"));
+    EXPECT_TRUE(has(ROLE_SYSTEM_PUSHBUTTON, L"自定义安装"));
+    EXPECT_TRUE(has(ROLE_SYSTEM_PUSHBUTTON, L"关闭"));
+    EXPECT_FALSE(has(ROLE_SYSTEM_PUSHBUTTON, L"开始安装")) << "the hidden pages are left out";
+    ASSERT_TRUE(quickInstall);
+
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR action = nullptr;
+    EXPECT_EQ(quickInstall->get_accDefaultAction(self, &action), S_OK);
+    EXPECT_EQ(action ? std::wstring(action) : L"", L"Press");
+    SysFreeString(action);
+    const RECT screen = window().rect();
+    long left = 0, top = 0, width = 0, height = 0;
+    EXPECT_EQ(quickInstall->accLocation(&left, &top, &width, &height, self), S_OK);
+    EXPECT_EQ(left, screen.left + 489);
+    EXPECT_EQ(top, screen.top + 338);
+    EXPECT_EQ(width, 136);
+    EXPECT_EQ(height, 43);
+    EXPECT_EQ(quickInstall->accDoDefaultAction(self), S_OK);
+    quickInstall->Release();
+    ASSERT_TRUE(waitForPage(4, 60000)) << "the install did not start";
+    finishAndExit();
+    InstallationCheck::expectInstalled(ProductTraces::defaultInstallFolder());
 }

@@ -99,7 +99,7 @@ TEST_F(SetterTableTest, TextIsStoredAsWrittenAndTheLaterValueWins)
 
 TEST_F(SetterTableTest, HoldsTheWholeVocabularyUnderItsOwnKeys)
 {
-    EXPECT_EQ(table.size(), 89u);
+    EXPECT_EQ(table.size(), 90u);
     for (const wchar_t* name : {L"img", L"thumbDownIcon", L"id", L"textpadding", L"url", L"grayTip", L"cloDownSkin", L"default",
                                L"cancel", L"focusSkin"}) {
         const duiField::ISetter* setter = table.find(name);

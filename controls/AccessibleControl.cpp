@@ -1,0 +1,536 @@
+#include "AccessibleControl.h"
+
+#include "CheckBox.h"
+#include "ComboBox.h"
+#include "Edit.h"
+#include "Label.h"
+#include "LinkLabel.h"
+#include "ListBox.h"
+#include "ProgressBar.h"
+#include "RadioButton.h"
+#include "ScrollBar.h"
+#include "Slider.h"
+#include "TabControl.h"
+#include "TabItem.h"
+#include "TextBox.h"
+#include "TitleBar.h"
+#include "ToggleButton.h"
+
+#include "AttrKeys.h"
+#include "Control.h"
+#include "ControlFlag.h"
+#include "IControlWindow.h"
+#include "LiveControls.h"
+#include "Panel.h"
+#include "TabOrder.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+bool isShown(const Control& control)
+{
+    return control.hasFlag(ControlFlag::Visible) && !control.hasFlag(ControlFlag::Collapsed);
+}
+
+std::vector<Control*> shownChildren(const Control& control)
+{
+    std::vector<Control*> children;
+    if (!control.hasFlag(ControlFlag::IsPanel))
+        return children;
+    for (Control* child = static_cast<const Panel&>(control).firstChild(); child; child = child->next())
+        if (isShown(*child))
+            children.push_back(child);
+    return children;
+}
+
+Control* shownDescendant(Control& control, uint64_t serial)
+{
+    for (Control* child : shownChildren(control)) {
+        if (child->serial() == serial)
+            return child;
+        if (Control* found = shownDescendant(*child, serial))
+            return found;
+    }
+    return nullptr;
+}
+
+// The innermost shown control at (x, y) in the window's client area.
+Control* shownAt(Control& control, POINT client)
+{
+    const std::vector<Control*> children = shownChildren(control);
+    // Later children are drawn on top.
+    for (auto child = children.rbegin(); child != children.rend(); ++child) {
+        RECT area;
+        if ((*child)->windowRect(area) && PtInRect(&area, client))
+            return shownAt(**child, client);
+    }
+    return &control;
+}
+
+bool isShownInWindow(const Control& control)
+{
+    for (const Control* node = &control; node; node = node->parent())
+        if (!isShown(*node))
+            return false;
+    return true;
+}
+
+bool isLink(const Control& control)
+{
+    return dynamic_cast<const LinkLabel*>(&control) ||
+           (dynamic_cast<const Label*>(&control) && control.hasFlag(ControlFlag::TabStop));
+}
+
+bool isCheckable(const Control& control)
+{
+    return dynamic_cast<const CheckBox*>(&control) || dynamic_cast<const ToggleButton*>(&control);
+}
+
+LONG roleOf(const Control& control)
+{
+    if (!control.parent())
+        return ROLE_SYSTEM_CLIENT;
+    if (isCheckable(control))
+        return ROLE_SYSTEM_CHECKBUTTON;
+    if (dynamic_cast<const RadioButton*>(&control))
+        return ROLE_SYSTEM_RADIOBUTTON;
+    if (dynamic_cast<const TabItem*>(&control))
+        return ROLE_SYSTEM_PAGETAB;
+    if (dynamic_cast<const Button*>(&control))
+        return ROLE_SYSTEM_PUSHBUTTON;
+    if (isLink(control))
+        return ROLE_SYSTEM_LINK;
+    if (dynamic_cast<const Label*>(&control))
+        return ROLE_SYSTEM_STATICTEXT;
+    if (dynamic_cast<const TextBox*>(&control) || dynamic_cast<const Edit*>(&control))
+        return ROLE_SYSTEM_TEXT;
+    if (dynamic_cast<const ProgressBar*>(&control))
+        return ROLE_SYSTEM_PROGRESSBAR;
+    if (dynamic_cast<const TitleBar*>(&control))
+        return ROLE_SYSTEM_TITLEBAR;
+    if (dynamic_cast<const ScrollBar*>(&control))
+        return ROLE_SYSTEM_SCROLLBAR;
+    if (dynamic_cast<const Slider*>(&control))
+        return ROLE_SYSTEM_SLIDER;
+    if (dynamic_cast<const ComboBox*>(&control))
+        return ROLE_SYSTEM_COMBOBOX;
+    if (dynamic_cast<const ListBox*>(&control))
+        return ROLE_SYSTEM_LIST;
+    if (dynamic_cast<const TabControl*>(&control))
+        return ROLE_SYSTEM_PAGETABLIST;
+    if (control.hasFlag(ControlFlag::IsPanel))
+        return control.parent()->parent() ? ROLE_SYSTEM_GROUPING : ROLE_SYSTEM_PROPERTYPAGE;
+    return ROLE_SYSTEM_GRAPHIC;
+}
+
+// What a click on it does, for controls that do something when pressed.
+bool isPressable(const Control& control)
+{
+    return control.hasFlag(ControlFlag::TabStop) && !control.hasFlag(ControlFlag::Focusable);
+}
+
+HRESULT giveText(std::wstring_view text, BSTR* result)
+{
+    if (!result)
+        return E_POINTER;
+    *result = nullptr;
+    if (text.empty())
+        return S_FALSE;
+    *result = SysAllocStringLen(text.data(), UINT(text.size()));
+    return *result ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT noText(BSTR* result)
+{
+    if (!result)
+        return E_POINTER;
+    *result = nullptr;
+    return S_FALSE;
+}
+
+} // namespace
+
+AccessibleControl::AccessibleControl(HWND window, Control& control, IAccessible* windowObject)
+    : m_window(window), m_control(&control), m_serial(control.serial()), m_windowObject(windowObject)
+{
+    if (m_windowObject)
+        m_windowObject->AddRef();
+}
+
+AccessibleControl::~AccessibleControl()
+{
+    if (m_windowObject)
+        m_windowObject->Release();
+}
+
+HRESULT AccessibleControl::QueryInterface(REFIID iid, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IAccessible) {
+        *object = static_cast<IAccessible*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG AccessibleControl::AddRef()
+{
+    return ULONG(InterlockedIncrement(&m_references));
+}
+
+ULONG AccessibleControl::Release()
+{
+    const LONG left = InterlockedDecrement(&m_references);
+    if (left == 0)
+        delete this;
+    return ULONG(left);
+}
+
+HRESULT AccessibleControl::GetTypeInfoCount(UINT* count)
+{
+    if (!count)
+        return E_POINTER;
+    *count = 0;
+    return S_OK;
+}
+
+HRESULT AccessibleControl::GetTypeInfo(UINT, LCID, ITypeInfo**)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT AccessibleControl::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT AccessibleControl::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*)
+{
+    return E_NOTIMPL;
+}
+
+Control* AccessibleControl::self() const
+{
+    return LiveControls::contains(m_control, m_serial) ? m_control : nullptr;
+}
+
+Control* AccessibleControl::resolve(const VARIANT& child) const
+{
+    Control* control = self();
+    if (!control || child.vt != VT_I4)
+        return nullptr;
+    if (child.lVal == CHILDID_SELF)
+        return control;
+    if (child.lVal < 0)
+        return shownDescendant(*control, uint64_t(-int64_t(child.lVal)));
+    const std::vector<Control*> children = shownChildren(*control);
+    return size_t(child.lVal) <= children.size() ? children[size_t(child.lVal) - 1] : nullptr;
+}
+
+IDispatch* AccessibleControl::objectFor(Control& control) const
+{
+    return new AccessibleControl(m_window, control, nullptr);
+}
+
+void AccessibleControl::describe(Control* control, VARIANT* result) const
+{
+    VariantInit(result);
+    if (!control)
+        return;
+    if (control == m_control) {
+        result->vt = VT_I4;
+        result->lVal = CHILDID_SELF;
+        return;
+    }
+    result->vt = VT_DISPATCH;
+    result->pdispVal = objectFor(*control);
+}
+
+HRESULT AccessibleControl::get_accParent(IDispatch** parent)
+{
+    if (!parent)
+        return E_POINTER;
+    *parent = nullptr;
+    Control* control = self();
+    if (!control)
+        return CO_E_OBJNOTCONNECTED;
+    if (control->parent()) {
+        *parent = objectFor(*control->parent());
+        return S_OK;
+    }
+    if (!m_windowObject)
+        return S_FALSE;
+    return m_windowObject->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(parent));
+}
+
+HRESULT AccessibleControl::get_accChildCount(long* count)
+{
+    if (!count)
+        return E_POINTER;
+    Control* control = self();
+    if (!control)
+        return CO_E_OBJNOTCONNECTED;
+    *count = long(shownChildren(*control).size());
+    return S_OK;
+}
+
+HRESULT AccessibleControl::get_accChild(VARIANT child, IDispatch** object)
+{
+    if (!object)
+        return E_POINTER;
+    *object = nullptr;
+    Control* control = resolve(child);
+    if (!control)
+        return E_INVALIDARG;
+    *object = objectFor(*control);
+    return S_OK;
+}
+
+HRESULT AccessibleControl::get_accName(VARIANT child, BSTR* name)
+{
+    Control* control = resolve(child);
+    if (!control)
+        return E_INVALIDARG;
+    std::wstring_view text;
+    if (control->findTextAttr(AttrKeys::accName, text))
+        return giveText(text, name);
+    // A text box's "text" is what it starts with, not what it is.
+    const bool textIsContent = dynamic_cast<TextBox*>(control) || dynamic_cast<Edit*>(control);
+    if (!textIsContent && control->findTextAttr(Label::text, text))
+        return giveText(text, name);
+    if (control->findTextAttr(AttrKeys::tooltip, text))
+        return giveText(text, name);
+    return noText(name);
+}
+
+HRESULT AccessibleControl::get_accValue(VARIANT child, BSTR* value)
+{
+    Control* control = resolve(child);
+    if (!control)
+        return E_INVALIDARG;
+    if (auto* box = dynamic_cast<TextBox*>(control))
+        return giveText(box->text(), value);
+    if (auto* edit = dynamic_cast<Edit*>(control))
+        return giveText(edit->text(), value);
+    if (auto* bar = dynamic_cast<ProgressBar*>(control)) {
+        const int percent = bar->range() > 0 ? int(int64_t(bar->position()) * 100 / bar->range()) : 0;
+        return giveText(std::to_wstring(percent) + L"%", value);
+    }
+    return noText(value);
+}
+
+HRESULT AccessibleControl::get_accDescription(VARIANT child, BSTR* description)
+{
+    return resolve(child) ? noText(description) : E_INVALIDARG;
+}
+
+HRESULT AccessibleControl::get_accRole(VARIANT child, VARIANT* role)
+{
+    if (!role)
+        return E_POINTER;
+    VariantInit(role);
+    Control* control = resolve(child);
+    if (!control)
+        return E_INVALIDARG;
+    role->vt = VT_I4;
+    role->lVal = roleOf(*control);
+    return S_OK;
+}
+
+HRESULT AccessibleControl::get_accState(VARIANT child, VARIANT* state)
+{
+    if (!state)
+        return E_POINTER;
+    VariantInit(state);
+    Control* control = resolve(child);
+    if (!control)
+        return E_INVALIDARG;
+    LONG bits = 0;
+    if (!isShownInWindow(*control))
+        bits |= STATE_SYSTEM_INVISIBLE;
+    if (!control->hasFlag(ControlFlag::Enabled))
+        bits |= STATE_SYSTEM_UNAVAILABLE;
+    if (control->hasFlag(ControlFlag::TabStop))
+        bits |= STATE_SYSTEM_FOCUSABLE;
+    if (control->hasFlag(ControlFlag::Focused) && GetFocus() == m_window)
+        bits |= STATE_SYSTEM_FOCUSED;
+    if (control->hasFlag(ControlFlag::Checked) && isCheckable(*control))
+        bits |= STATE_SYSTEM_CHECKED;
+    if (control->hasFlag(ControlFlag::Captured))
+        bits |= STATE_SYSTEM_PRESSED;
+    if (control->hasFlag(ControlFlag::Hover))
+        bits |= STATE_SYSTEM_HOTTRACKED;
+    if (isLink(*control))
+        bits |= STATE_SYSTEM_LINKED;
+    if (roleOf(*control) == ROLE_SYSTEM_STATICTEXT)
+        bits |= STATE_SYSTEM_READONLY;
+    state->vt = VT_I4;
+    state->lVal = bits;
+    return S_OK;
+}
+
+HRESULT AccessibleControl::get_accHelp(VARIANT child, BSTR* help)
+{
+    return resolve(child) ? noText(help) : E_INVALIDARG;
+}
+
+HRESULT AccessibleControl::get_accHelpTopic(BSTR* file, VARIANT, long* topic)
+{
+    if (topic)
+        *topic = 0;
+    return noText(file);
+}
+
+HRESULT AccessibleControl::get_accKeyboardShortcut(VARIANT child, BSTR* shortcut)
+{
+    return resolve(child) ? noText(shortcut) : E_INVALIDARG;
+}
+
+HRESULT AccessibleControl::get_accFocus(VARIANT* focus)
+{
+    if (!focus)
+        return E_POINTER;
+    VariantInit(focus);
+    Control* control = self();
+    if (!control)
+        return CO_E_OBJNOTCONNECTED;
+    if (GetFocus() != m_window)
+        return S_FALSE;
+    // The focused control, if it is this one or shown inside it.
+    std::vector<Control*> pending{control};
+    while (!pending.empty()) {
+        Control* node = pending.back();
+        pending.pop_back();
+        if (node->hasFlag(ControlFlag::Focused)) {
+            describe(node, focus);
+            return S_OK;
+        }
+        for (Control* child : shownChildren(*node))
+            pending.push_back(child);
+    }
+    return S_FALSE;
+}
+
+HRESULT AccessibleControl::get_accSelection(VARIANT* selection)
+{
+    if (!selection)
+        return E_POINTER;
+    VariantInit(selection);
+    return DISP_E_MEMBERNOTFOUND;
+}
+
+HRESULT AccessibleControl::get_accDefaultAction(VARIANT child, BSTR* action)
+{
+    Control* control = resolve(child);
+    if (!control)
+        return E_INVALIDARG;
+    if (!isPressable(*control))
+        return noText(action);
+    if (isCheckable(*control))
+        return giveText(control->hasFlag(ControlFlag::Checked) ? L"Uncheck" : L"Check", action);
+    return giveText(isLink(*control) ? L"Jump" : L"Press", action);
+}
+
+HRESULT AccessibleControl::accSelect(long flags, VARIANT child)
+{
+    Control* control = resolve(child);
+    if (!control)
+        return E_INVALIDARG;
+    if (flags != SELFLAG_TAKEFOCUS)
+        return DISP_E_MEMBERNOTFOUND;
+    if (!control->hasFlag(ControlFlag::TabStop) || !TabOrder::isReachable(*control))
+        return S_FALSE;
+    control->window()->setFocus(control);
+    return S_OK;
+}
+
+HRESULT AccessibleControl::accLocation(long* left, long* top, long* width, long* height, VARIANT child)
+{
+    if (!left || !top || !width || !height)
+        return E_POINTER;
+    Control* control = resolve(child);
+    RECT area;
+    if (!control || !control->windowRect(area))
+        return E_INVALIDARG;
+    const POINT origin = control->window()->clientToScreen({area.left, area.top});
+    *left = origin.x;
+    *top = origin.y;
+    *width = area.right - area.left;
+    *height = area.bottom - area.top;
+    return S_OK;
+}
+
+HRESULT AccessibleControl::accNavigate(long direction, VARIANT start, VARIANT* end)
+{
+    if (!end)
+        return E_POINTER;
+    VariantInit(end);
+    Control* from = resolve(start);
+    if (!from)
+        return E_INVALIDARG;
+    Control* target = nullptr;
+    if (direction == NAVDIR_FIRSTCHILD || direction == NAVDIR_LASTCHILD) {
+        const std::vector<Control*> children = shownChildren(*from);
+        if (!children.empty())
+            target = direction == NAVDIR_FIRSTCHILD ? children.front() : children.back();
+    } else if ((direction == NAVDIR_NEXT || direction == NAVDIR_PREVIOUS) && from->parent()) {
+        const std::vector<Control*> siblings = shownChildren(*from->parent());
+        for (size_t i = 0; i < siblings.size(); ++i)
+            if (siblings[i] == from) {
+                if (direction == NAVDIR_NEXT && i + 1 < siblings.size())
+                    target = siblings[i + 1];
+                else if (direction == NAVDIR_PREVIOUS && i > 0)
+                    target = siblings[i - 1];
+            }
+    } else {
+        return DISP_E_MEMBERNOTFOUND;
+    }
+    if (!target)
+        return S_FALSE;
+    end->vt = VT_DISPATCH;
+    end->pdispVal = objectFor(*target);
+    return S_OK;
+}
+
+HRESULT AccessibleControl::accHitTest(long x, long y, VARIANT* child)
+{
+    if (!child)
+        return E_POINTER;
+    VariantInit(child);
+    Control* control = self();
+    if (!control)
+        return CO_E_OBJNOTCONNECTED;
+    POINT client{x, y};
+    ScreenToClient(m_window, &client);
+    RECT area;
+    if (!control->windowRect(area) || !PtInRect(&area, client))
+        return S_FALSE;
+    describe(shownAt(*control, client), child);
+    return S_OK;
+}
+
+HRESULT AccessibleControl::accDoDefaultAction(VARIANT child)
+{
+    Control* control = resolve(child);
+    if (!control)
+        return E_INVALIDARG;
+    if (!isPressable(*control) || !TabOrder::isReachable(*control))
+        return DISP_E_MEMBERNOTFOUND;
+    control->press();
+    return S_OK;
+}
+
+HRESULT AccessibleControl::put_accName(VARIANT, BSTR)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT AccessibleControl::put_accValue(VARIANT, BSTR)
+{
+    return E_NOTIMPL;
+}

@@ -1,0 +1,44 @@
+#include "ControlAccessibility.h"
+
+#include "AccessibleControl.h"
+
+#include "UiSystem.h"
+
+void ControlAccessibility::install()
+{
+    static ControlAccessibility instance;
+    UiSystem::setAccessibleTree(&instance);
+}
+
+bool ControlAccessibility::load()
+{
+    if (m_tried)
+        return m_lresultFromObject != nullptr;
+    m_tried = true;
+    // Not a known library: only the system folder's copy may be loaded.
+    m_library.reset(LoadLibraryExW(L"oleacc.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+    if (!m_library)
+        return false;
+    m_lresultFromObject = reinterpret_cast<LresultFromObjectFunction>(
+        reinterpret_cast<void*>(GetProcAddress(m_library.get(), "LresultFromObject")));
+    m_createStdAccessibleObject = reinterpret_cast<CreateStdAccessibleObjectFunction>(
+        reinterpret_cast<void*>(GetProcAddress(m_library.get(), "CreateStdAccessibleObject")));
+    return m_lresultFromObject != nullptr;
+}
+
+LRESULT ControlAccessibility::clientObject(HWND window, Control& root, WPARAM wParam)
+{
+    if (!load())
+        return 0;
+    // The window's frame object is the client object's parent.
+    IAccessible* frame = nullptr;
+    if (m_createStdAccessibleObject)
+        m_createStdAccessibleObject(window, OBJID_WINDOW, IID_IAccessible, reinterpret_cast<void**>(&frame));
+    auto* object = new AccessibleControl(window, root, frame);
+    if (frame)
+        frame->Release();
+    // The result holds its own reference.
+    const LRESULT result = m_lresultFromObject(IID_IAccessible, wParam, static_cast<IAccessible*>(object));
+    object->Release();
+    return result;
+}
