@@ -16,6 +16,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -334,6 +335,51 @@ TEST(UpdateFunctionsTest, VersionsCompareAsNumbersAndFreeSpaceIsThatOfTheVolume)
            "return a ~= nil and a > 0, math.abs(a - b) < 64 * 1024 * 1024, getFreeDiskSpace('')");
     EXPECT_EQ(free, (std::vector<std::string>{"true", "true"})) << "nothing for an empty path";
     ScriptHost::close();
+}
+
+// Which programs hold a file comes from the system's Restart Manager, loaded
+// from the system folder only: a library of that name beside this program,
+// which Wine is told to load native-first (as Windows searches the program's
+// folder first), is never taken, while a plain LoadLibrary takes it. Wine 8's
+// Restart Manager answers but names no program; Windows names this one.
+TEST(UpdateFunctionsTest, ProgramsHoldingFilesComeFromTheSystemsRestartManagerOnly)
+{
+    wchar_t self[MAX_PATH] = {};
+    const std::wstring program(self, GetModuleFileNameW(nullptr, self, MAX_PATH));
+    const std::wstring folder = program.substr(0, program.find_last_of(L'\\') + 1);
+    const std::wstring name = program.substr(folder.size());
+    const std::wstring planted = folder + L"rstrtmgr.dll";
+    ASSERT_TRUE(writeFileBytes(planted, "MZ planted", 10));
+    const std::wstring overrides = L"Software\\Wine\\AppDefaults\\" + name + L"\\DllOverrides";
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, overrides.c_str(), L"rstrtmgr", REG_SZ, L"native,builtin",
+                              sizeof L"native,builtin"),
+              ERROR_SUCCESS);
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring heldPath = std::wstring(temp) + L"vidora held " + std::to_wstring(GetCurrentProcessId());
+    ASSERT_TRUE(writeFileBytes(heldPath, "held", 4));
+    const UniqueHandle held(CreateFileW(heldPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+
+    ASSERT_TRUE(ScriptHost::start());
+    lua_State* L = ScriptHost::state();
+    setGlobalText(L, "held", heldPath);
+    const std::vector<std::string> found = chunkResults(
+        L, "local programs = getProgramsHolding({held}) "
+           "return type(programs), programs and #programs, programs and programs[1]");
+    ScriptHost::close();
+    const UniqueModule plain(LoadLibraryW(L"rstrtmgr.dll"));
+    RegDeleteTreeW(HKEY_CURRENT_USER, (L"Software\\Wine\\AppDefaults\\" + name).c_str());
+    DeleteFileW(planted.c_str());
+    DeleteFileW(heldPath.c_str());
+
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0], "table") << "the system's library answers";
+    if (found[1] != "0") {
+        EXPECT_EQ(toWide(found[2]), program);
+    }
+    std::printf("Restart Manager names %s program(s) holding a file; a plain load of the planted library %s\n",
+                found[1].c_str(), plain ? "found a library" : "failed on the planted file");
+    EXPECT_FALSE(plain) << "the planted file stands first for a plain load";
 }
 
 } // namespace
