@@ -1,0 +1,89 @@
+// The real LG.lua updating an earlier installation of the large payload,
+// as it ships (every replaced file first moved into the backup, a journal
+// flushed before each step, the backup removed at the end) against the same
+// script with the backup functions standing in as no-ops, where extraction
+// simply replaces each file.
+
+#include "BenchSupport.h"
+#include "FilterRegistration.h"
+#include "MessagePump.h"
+#include "PayloadFiles.h"
+#include "RunableService.h"
+#include "ScratchFolder.h"
+#include "TestSupport.h"
+#include "UiSystem.h"
+#include "Utf8.h"
+#include "WindowStandIn.h"
+#include "WorkerScriptHost.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr DWORD kRunTimeoutMs = 600000;
+
+// Put in front of the script, these replace the system functions it calls.
+constexpr const char* kWithoutBackup =
+    "function beginUpdate() return true end\n"
+    "function backUpFile() return true end\n"
+    "function recordComServer() return true end\n"
+    "function commitUpdate() return true end\n"
+    "function rollbackUpdate() return true end\n";
+
+int answer(const WorkerMessage& message)
+{
+    return message.code == 5 || message.code == 10 || message.code == 6 ? 2 : 1;
+}
+
+} // namespace
+
+int main()
+{
+    const std::vector<uint8_t> script = TestSupport::readFileBytes(WORKER_SCRIPT).value_or(std::vector<uint8_t>{});
+    if (script.empty()) {
+        std::fprintf(stderr, "update_bench: cannot read the worker script\n");
+        return 1;
+    }
+    const ScratchFolder scripts(L"vidora update bench scripts");
+    std::string withoutBackup = kWithoutBackup;
+    withoutBackup.append(script.begin(), script.end());
+    const std::wstring withoutPath = scripts.path() + L"LG-without-backup.lua";
+    TestSupport::writeFileBytes(withoutPath, withoutBackup.data(), withoutBackup.size());
+
+    PayloadFiles files;
+    files.add(L"LG.lua", WORKER_SCRIPT);
+    files.add(L"LG-without-backup.lua", withoutPath);
+    files.add(L"program.lz", BENCH_ARCHIVE);
+    if (!NvService::RunableService::start() || !UiSystem::initUi()) {
+        std::fprintf(stderr, "update_bench: no runnable service or UI system\n");
+        return 1;
+    }
+    const ScratchFolder target(L"vidora update bench");
+    const std::string config = "{installPath=" + WorkerMessage::quoted(toUtf8(target.path())) + "}";
+    bool allOk = true;
+    auto update = [&](const wchar_t* scriptName) {
+        const WindowStandIn window(answer);
+        files.resetCounts();
+        allOk &= WorkerScriptHost::startWork(scriptName, L"program.lz", config) &&
+                 TestSupport::pumpUntil([&] { return files.allReleased(); }, kRunTimeoutMs) &&
+                 !window.messages().empty() && window.messages().back().text == "{code=2}";
+    };
+    // The earlier installation that every measured run updates.
+    update(L"LG.lua");
+    const BenchSupport::Pair t = BenchSupport::alternate(
+        3, [&] { update(L"LG.lua"); }, [&] { update(L"LG-without-backup.lua"); });
+    const bool noBackupLeft = GetFileAttributesW((target.path() + L".vidora-backup").c_str()) == INVALID_FILE_ATTRIBUTES;
+    NvService::RunableService::stop();
+    UiSystem::shutdownUi();
+    FilterRegistration::unregister(target.path() + L"Vidora.ax");
+    if (!allOk || !noBackupLeft) {
+        std::fprintf(stderr, "update_bench: an update did not finish, or left its backup\n");
+        return 1;
+    }
+    // The cost of the backup: time with it over time without it.
+    BenchSupport::printRatio("update_with_rollback_vs_without", t.a / t.b, "ms", t.a, "with_rollback", t.b,
+                             "without_rollback");
+    return 0;
+}
