@@ -73,7 +73,7 @@ int main()
     // The earlier installation that every measured run updates.
     update(L"LG.lua");
     const BenchSupport::Pair t = BenchSupport::alternate(
-        3, [&] { update(L"LG.lua"); }, [&] { update(L"LG-without-backup.lua"); });
+        5, [&] { update(L"LG.lua"); }, [&] { update(L"LG-without-backup.lua"); });
     const bool noBackupLeft = GetFileAttributesW((target.path() + L".vidora-backup").c_str()) == INVALID_FILE_ATTRIBUTES;
     NvService::RunableService::stop();
     UiSystem::shutdownUi();
