@@ -156,14 +156,37 @@ local function registerFileType(extension, typeName, command)
     regWriteString(HKEY_CLASSES_ROOT, typeName .. "\\shell\\open\\command", "", command)
 end
 
+local payloadBytes
+
+-- What the payload's files unpack to, together.
+local function payloadSize()
+    if not payloadBytes then
+        payloadBytes = 0
+        for _, size in pairs(getArchiveEntries("program.lz") or {}) do
+            payloadBytes = payloadBytes + size
+        end
+    end
+    return payloadBytes
+end
+
+-- What the payload takes on disk, in KB, as the program list shows it.
+local function estimatedSizeKb()
+    return math.ceil(payloadSize() / 1024)
+end
+
+-- Paths are quoted: the program list runs these command lines as they are,
+-- and an unquoted path with a blank would start "C:\Program.exe" first.
 local function registerUninstallEntry()
-    local key = UNINSTALL_KEY
-    regWriteString(HKEY_LOCAL_MACHINE, key, "DisplayIcon", installPath .. PROGRAM)
-    regWriteString(HKEY_LOCAL_MACHINE, key, "DisplayName", PRODUCT)
-    regWriteString(HKEY_LOCAL_MACHINE, key, "DisplayVersion", appVersion)
-    regWriteString(HKEY_LOCAL_MACHINE, key, "Publisher", settings.publisher)
-    regWriteString(HKEY_LOCAL_MACHINE, key, "UninstallString", installPath .. UNINSTALLER)
-    regWriteString(HKEY_LOCAL_MACHINE, key, "URLInfoAbout", settings.aboutAddress)
+    local uninstaller = quotedPath(installPath .. UNINSTALLER)
+    regWriteString(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, "DisplayIcon", quotedPath(installPath .. PROGRAM))
+    regWriteString(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, "DisplayName", PRODUCT)
+    regWriteString(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, "DisplayVersion", appVersion)
+    regWriteString(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, "Publisher", settings.publisher)
+    regWriteString(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, "UninstallString", uninstaller)
+    regWriteString(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, "QuietUninstallString", uninstaller .. " /S")
+    regWriteString(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, "InstallLocation", installPath)
+    regWriteInteger(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, "EstimatedSize", estimatedSizeKb())
+    regWriteString(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, "URLInfoAbout", settings.aboutAddress)
 end
 
 local function regsvr32(arguments)
@@ -212,7 +235,7 @@ function RegisterVidora(path, launchAtLogon, defaultPlayer)
     regWriteString(HKEY_LOCAL_MACHINE, policyKey, "AppPath", path)
     regWriteInteger(HKEY_LOCAL_MACHINE, policyKey, "Policy", 524291)
 
-    local openCommand = quotedPath(path .. PROGRAM) .. " %1"
+    local openCommand = quotedPath(path .. PROGRAM) .. " " .. quotedPath("%1")
     registerUrlProtocol(openCommand)
     if defaultPlayer then
         registerFileType(".flv", "nvflv", openCommand)
@@ -286,18 +309,11 @@ end
 -- Room kept free beyond the payload, for the file system's own records and
 -- the backup's journal.
 local SPACE_MARGIN = 16 * 1024 * 1024
-local payloadBytes
 
 -- The payload unpacked, with the margin. All of it: an update keeps the
 -- files it replaces in its backup until it has succeeded.
 local function neededSpace()
-    if not payloadBytes then
-        payloadBytes = 0
-        for _, size in pairs(getArchiveEntries("program.lz") or {}) do
-            payloadBytes = payloadBytes + size
-        end
-    end
-    return payloadBytes + SPACE_MARGIN
+    return payloadSize() + SPACE_MARGIN
 end
 
 local function sizeText(bytes)
@@ -513,8 +529,27 @@ finishButton:addHandler(event.Click, onFinish)
 ------------------------------------------------------------------------------
 -- Main part.
 
--- An update goes into the folder of the earlier installation.
-local earlierFolder = formatPath(regQueryString(HKEY_CURRENT_USER, "Software\\" .. PRODUCT, "InstallPath"))
+-- The folder of a command line's program, quoted or not.
+local function folderOfCommand(command)
+    local program = string.match(command, '^%s*"([^"]*)"') or command
+    return string.match(program, "^(.*)[\\/][^\\/]*$")
+end
+
+-- An update goes into the folder of the earlier installation, as the
+-- machine-wide uninstall entry records it: only an elevated install writes
+-- there. Versions that wrote no InstallLocation are found through their
+-- UninstallString. The user's own InstallPath, which any program of the user
+-- can change, decides nothing.
+local function earlierInstallFolder()
+    local location = regQueryString(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, "InstallLocation")
+    if location and location ~= "" then
+        return formatPath(location)
+    end
+    local command = regQueryString(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, "UninstallString")
+    return command and formatPath(folderOfCommand(command))
+end
+
+local earlierFolder = earlierInstallFolder()
 if earlierFolder then
     installPath = earlierFolder
     customInstallButton:setVisible(false)

@@ -126,14 +126,19 @@ local function removeFiles()
 end
 
 -- A file type stays when it no longer opens with this installation's
--- program: another program has taken it over since.
+-- program: another program has taken it over since. Earlier versions wrote
+-- the argument without quotes.
+local function opensWithThisInstallation(command)
+    local program = string.lower(quotedPath(installPath .. PROGRAM))
+    local lower = command and string.lower(command)
+    return lower == program .. " " .. quotedPath("%1") or lower == program .. " %1"
+end
+
 local function removeFileTypes()
-    local openCommand = string.lower(quotedPath(installPath .. PROGRAM) .. " %1")
     for _, fileType in ipairs(FILE_TYPES) do
         local extension, typeName = fileType[1], fileType[2]
         local command = regQueryString(HKEY_CLASSES_ROOT, typeName .. "\\shell\\open\\command", "")
-        if regQueryString(HKEY_CLASSES_ROOT, extension, "") == typeName and command
-            and string.lower(command) == openCommand then
+        if regQueryString(HKEY_CLASSES_ROOT, extension, "") == typeName and opensWithThisInstallation(command) then
             regDeleteValue(HKEY_CLASSES_ROOT, extension, "")
             regDeleteEmptyKey(HKEY_CLASSES_ROOT, extension)
             regDeleteSubKey(HKEY_CLASSES_ROOT, typeName)

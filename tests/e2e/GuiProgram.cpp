@@ -38,6 +38,17 @@ std::optional<GuiProgram> GuiProgram::start(const std::wstring& exe, const std::
     return GuiProgram(info.hProcess, info.dwProcessId);
 }
 
+std::optional<GuiProgram> GuiProgram::startCommandLine(std::wstring commandLine)
+{
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+        return std::nullopt;
+    UniqueHandle thread(info.hThread);
+    return GuiProgram(info.hProcess, info.dwProcessId);
+}
+
 GuiProgram::~GuiProgram()
 {
     if (m_process && running()) {

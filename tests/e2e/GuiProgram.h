@@ -13,6 +13,10 @@ class GuiProgram {
 public:
     // Starts `exe` (a full path) with `arguments`; nothing when it cannot.
     static std::optional<GuiProgram> start(const std::wstring& exe, const std::wstring& arguments = {});
+    // Runs a command line as the system's program list does: the system
+    // finds the program in it, so an unquoted path with blanks is read up to
+    // each blank in turn ("C:\Program.exe" first).
+    static std::optional<GuiProgram> startCommandLine(std::wstring commandLine);
 
     GuiProgram(GuiProgram&&) = default;
     GuiProgram& operator=(GuiProgram&&) = default;

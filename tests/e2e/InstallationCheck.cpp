@@ -105,7 +105,7 @@ void expectInstalled(const std::wstring& folder, bool defaultPlayer, bool launch
     EXPECT_EQ(payload.mismatches(folder), std::vector<std::wstring>{}) << "files differing from program.lz";
 
     const std::wstring program = folder + L"VidoraUI.exe";
-    const std::wstring command = L"\"" + program + L"\" %1";
+    const std::wstring command = L"\"" + program + L"\" \"%1\"";
     expectString(HKEY_CURRENT_USER, kProductKey, L"InstallPath", folder);
     expectString(HKEY_CURRENT_USER, kProductKey, L"Run", program);
     expectString(HKEY_CURRENT_USER, kProductKey, L"Version", L"4.2.0.99");
@@ -116,11 +116,15 @@ void expectInstalled(const std::wstring& folder, bool defaultPlayer, bool launch
     expectString(HKEY_CLASSES_ROOT, L"vuviv", L"", L"URL:Norvik直播专用链");
     expectString(HKEY_CLASSES_ROOT, L"vuviv", L"URL Protocol", program);
     expectString(HKEY_CLASSES_ROOT, L"vuviv\\shell\\open\\command", L"", command);
-    expectString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayIcon", program);
+    expectString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayIcon", L"\"" + program + L"\"");
     expectString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayName", L"NorvikVidora");
     expectString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion", L"4.2.0.99");
     expectString(HKEY_LOCAL_MACHINE, kUninstallKey, L"Publisher", L"Norvik Interactive Co., Ltd.");
-    expectString(HKEY_LOCAL_MACHINE, kUninstallKey, L"UninstallString", folder + L"unins000.exe");
+    const std::wstring uninstaller = L"\"" + folder + L"unins000.exe\"";
+    expectString(HKEY_LOCAL_MACHINE, kUninstallKey, L"UninstallString", uninstaller);
+    expectString(HKEY_LOCAL_MACHINE, kUninstallKey, L"QuietUninstallString", uninstaller + L" /S");
+    expectString(HKEY_LOCAL_MACHINE, kUninstallKey, L"InstallLocation", folder);
+    expectNumber(HKEY_LOCAL_MACHINE, kUninstallKey, L"EstimatedSize", DWORD((payload.unpackedBytes() + 1023) / 1024));
     expectString(HKEY_LOCAL_MACHINE, kUninstallKey, L"URLInfoAbout", L"https://www.norvik-vidora.cn/");
 
     if (defaultPlayer) {

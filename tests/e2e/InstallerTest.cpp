@@ -277,21 +277,51 @@ TEST_F(Installer, FolderBoxChecksWhatIsTypedAndInstallsIntoAFolderWithSpacesBrac
     EXPECT_TRUE(TestSupport::readFileBytes(folder + L"notes.txt")) << "a file of the user's was removed";
 }
 
-TEST_F(Installer, UpdateGoesIntoTheFolderOfTheEarlierInstallation)
+// What an earlier installation left in the registry, and where the update
+// must go: the machine-wide uninstall entry decides, the user's own value,
+// which any program of the user can write, does not.
+struct EarlierInstallation {
+    const char* name;
+    HKEY root;
+    const wchar_t* subkey;
+    const wchar_t* value;
+    const wchar_t* text;
+    const wchar_t* folder; // empty: none found, a fresh installation
+};
+
+const wchar_t kUninstallEntry[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NorvikVidora";
+
+class EarlierInstallationCase : public InstallerFixture, public testing::WithParamInterface<EarlierInstallation> {};
+
+TEST_P(EarlierInstallationCase, DecidesTheFolderOfTheUpdate)
 {
-    ASSERT_TRUE(writeRegistryString(HKEY_CURRENT_USER, L"Software\\NorvikVidora", L"InstallPath", L"C:/Vidora Update"));
+    const EarlierInstallation& c = GetParam();
+    ASSERT_TRUE(writeRegistryString(c.root, c.subkey, c.value, c.text));
+    const bool found = c.folder[0] != L'\0';
 
     ASSERT_TRUE(startInstaller());
     const auto shot = WindowShot::capture(window().hwnd());
     ASSERT_TRUE(shot);
-    EXPECT_LE(shot->distinctColours(Layout::customInstallArea), 3u) << "the custom install button shows";
-    shoot(L"page1-update");
+    EXPECT_EQ(shot->distinctColours(Layout::customInstallArea) > 3u, !found) << "the custom install button";
+    if (found)
+        shoot(L"page1-update");
 
     ASSERT_TRUE(window().click(Layout::quickInstall));
     ASSERT_TRUE(waitForPage(4));
     finishAndExit();
-    InstallationCheck::expectInstalled(L"C:\\Vidora Update\\");
+    InstallationCheck::expectInstalled(found ? c.folder : ProductTraces::defaultInstallFolder());
+    EXPECT_TRUE(found || GetFileAttributesW(L"C:\\Vidora Update") == INVALID_FILE_ATTRIBUTES);
 }
+
+INSTANTIATE_TEST_SUITE_P(Entries, EarlierInstallationCase,
+    testing::Values(
+        EarlierInstallation{"InstallLocationWithForwardSlashes", HKEY_LOCAL_MACHINE, kUninstallEntry,
+                            L"InstallLocation", L"C:/Vidora Update", L"C:\\Vidora Update\\"},
+        EarlierInstallation{"UninstallStringOfAnEarlierVersion", HKEY_LOCAL_MACHINE, kUninstallEntry,
+                            L"UninstallString", L"C:\\Vidora Update\\unins000.exe", L"C:\\Vidora Update\\"},
+        EarlierInstallation{"OnlyTheUsersInstallPath", HKEY_CURRENT_USER, L"Software\\NorvikVidora", L"InstallPath",
+                            L"C:/Vidora Update", L""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Installer, HeldPayloadFileIsRetriedOnceReleased)
 {

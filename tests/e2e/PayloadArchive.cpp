@@ -62,3 +62,11 @@ bool PayloadArchive::extractTo(const std::wstring& folder) const
     }
     return written;
 }
+
+uint64_t PayloadArchive::unpackedBytes() const
+{
+    uint64_t total = 0;
+    for (const auto& [name, entry] : m_archive.entries())
+        total += entry.unpackedLength ? entry.unpackedLength : entry.storedLength;
+    return total;
+}

@@ -16,6 +16,8 @@ public:
     bool ok() const { return m_ok; }
     // Entry names with backslashes, as they lie under an install folder.
     std::vector<std::wstring> names() const;
+    // What the entries unpack to, together.
+    uint64_t unpackedBytes() const;
     // The entries that `folder` (ending with a backslash) lacks or holds with
     // other bytes; empty when the installation matches the archive.
     std::vector<std::wstring> mismatches(const std::wstring& folder) const;

@@ -28,7 +28,7 @@ local policy = "SOFTWARE\\Microsoft\\Internet Explorer\\Low Rights\\ElevationPol
 regWriteString(HKEY_LOCAL_MACHINE, policy, "AppName", PROGRAM)
 regWriteString(HKEY_LOCAL_MACHINE, policy, "AppPath", path)
 regWriteInteger(HKEY_LOCAL_MACHINE, policy, "Policy", 524291)
-local command = "\"" .. path .. PROGRAM .. "\" %1"
+local command = "\"" .. path .. PROGRAM .. "\" \"%1\""
 regWriteString(HKEY_CLASSES_ROOT, "vuviv", "", "URL:Norvik直播专用链")
 regWriteString(HKEY_CLASSES_ROOT, "vuviv", "URL Protocol", path .. PROGRAM)
 regWriteString(HKEY_CLASSES_ROOT, "vuviv\\shell\\open\\command", "", command)
@@ -43,11 +43,13 @@ if logon then
         getAppDataFolder() .. "\\Vidora\\codecs\\trellod.exe")
 end
 local uninstall = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" .. PRODUCT
-regWriteString(HKEY_LOCAL_MACHINE, uninstall, "DisplayIcon", path .. PROGRAM)
+regWriteString(HKEY_LOCAL_MACHINE, uninstall, "DisplayIcon", "\"" .. path .. PROGRAM .. "\"")
 regWriteString(HKEY_LOCAL_MACHINE, uninstall, "DisplayName", PRODUCT)
 regWriteString(HKEY_LOCAL_MACHINE, uninstall, "DisplayVersion", "4.2.0.99")
 regWriteString(HKEY_LOCAL_MACHINE, uninstall, "Publisher", "Norvik Interactive Co., Ltd.")
-regWriteString(HKEY_LOCAL_MACHINE, uninstall, "UninstallString", path .. "unins000.exe")
+regWriteString(HKEY_LOCAL_MACHINE, uninstall, "UninstallString", "\"" .. path .. "unins000.exe\"")
+regWriteString(HKEY_LOCAL_MACHINE, uninstall, "QuietUninstallString", "\"" .. path .. "unins000.exe\" /S")
+regWriteString(HKEY_LOCAL_MACHINE, uninstall, "InstallLocation", path)
 regWriteString(HKEY_LOCAL_MACHINE, uninstall, "URLInfoAbout", "https://www.norvik-vidora.cn/")
 shellExecuteEx(regsvr32, "/s \"" .. path .. "vddumper.dll\"", "open", 0, 64)
 local menu = getStartMenuFolder() .. "\\" .. PRODUCT

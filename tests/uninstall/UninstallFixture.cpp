@@ -152,7 +152,7 @@ bool UninstallFixture::startUninstaller()
     const auto command = uninstallCommand();
     if (!command)
         return false;
-    m_uninstaller = GuiProgram::start(*command);
+    m_uninstaller = GuiProgram::startCommandLine(*command);
     if (!m_uninstaller)
         return false;
     HWND found = m_uninstaller->waitForWindow(kWindowClass);

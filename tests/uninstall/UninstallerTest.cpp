@@ -263,9 +263,37 @@ TEST_F(Uninstaller, LeavesAFileInUseToTheNextBootAndOffersTheRestart)
 
 // The whole road: the real installer puts the product there, the program
 // list entry's command line takes it away again.
+// A program in the place where an unquoted path with blanks would be read
+// as one ("C:\Program Files\..." starts "C:\Program.exe").
+class ProgramAtTheFirstBlank {
+public:
+    explicit ProgramAtTheFirstBlank(const std::wstring& path) : m_path(path.substr(0, path.find(L' ')) + L".exe")
+    {
+        m_planted = path.find(L' ') != std::wstring::npos && CopyFileW(PLANTED_PROGRAM, m_path.c_str(), FALSE);
+    }
+    ~ProgramAtTheFirstBlank()
+    {
+        DeleteFileW(m_path.c_str());
+        DeleteFileW((m_path + L".ran").c_str());
+    }
+    ProgramAtTheFirstBlank(const ProgramAtTheFirstBlank&) = delete;
+    ProgramAtTheFirstBlank& operator=(const ProgramAtTheFirstBlank&) = delete;
+
+    bool planted() const { return m_planted; }
+    bool ran() const { return GetFileAttributesW((m_path + L".ran").c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+private:
+    std::wstring m_path;
+    bool m_planted = false;
+};
+
 TEST_F(RealInstallation, UninstallingLeavesThePrefixAsItWasBeforeTheInstallation)
 {
-    ASSERT_TRUE(startUninstaller());
+    const ProgramAtTheFirstBlank planted(installFolder());
+    ASSERT_TRUE(planted.planted());
+    const bool started = startUninstaller();
+    EXPECT_FALSE(planted.ran()) << "the program list's command line started the planted program";
+    ASSERT_TRUE(started);
     ASSERT_TRUE(confirmRemoval());
     ASSERT_TRUE(waitForPage(4));
     EXPECT_FALSE(restartOffered());
