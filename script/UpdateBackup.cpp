@@ -11,6 +11,7 @@ namespace {
 
 // Machine-wide, so only administrators can name a folder for the next start
 // to roll back: one value per install folder whose update has not finished.
+constexpr const wchar_t* kRecordParentKey = L"Software\\VidoraSetup";
 constexpr const wchar_t* kRecordKey = L"Software\\VidoraSetup\\InterruptedUpdates";
 constexpr REGSAM kRecordView = KEY_WOW64_32KEY;
 
@@ -177,10 +178,33 @@ bool addRecord(const std::wstring& installFolder)
                                  sizeof(wchar_t)) == ERROR_SUCCESS;
 }
 
+bool isEmptyKey(const wchar_t* path)
+{
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_QUERY_VALUE | kRecordView, &opened) != ERROR_SUCCESS)
+        return false;
+    const UniqueRegKey key(opened);
+    DWORD subkeys = 0, values = 0;
+    return RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr,
+                            nullptr, nullptr, nullptr) == ERROR_SUCCESS
+        && subkeys == 0 && values == 0;
+}
+
+// The record's keys go with its last value, so that a finished update leaves
+// the machine's registry as it was.
+void removeEmptyRecordKeys()
+{
+    for (const wchar_t* path : {kRecordKey, kRecordParentKey}) {
+        if (!isEmptyKey(path) || RegDeleteKeyExW(HKEY_LOCAL_MACHINE, path, kRecordView, 0) != ERROR_SUCCESS)
+            return;
+    }
+}
+
 void removeRecord(const std::wstring& installFolder)
 {
     if (const UniqueRegKey key = openRecord(false))
         RegDeleteValueW(key.get(), installFolder.c_str());
+    removeEmptyRecordKeys();
 }
 
 std::vector<std::wstring> recordedFolders()
