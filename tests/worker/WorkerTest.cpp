@@ -2,7 +2,7 @@
 // archive on a worker thread, talking over the notification bus to a window
 // stand-in, on Wine's real file system and registry.
 
-#include "DirectoryLink.h"
+#include "FileLinks.h"
 #include "FilterRegistration.h"
 #include "HeldFile.h"
 #include "PayloadFiles.h"
