@@ -1,9 +1,11 @@
 #include "RestartMarker.h"
 
+#include "SafeFolder.h"
 #include "UniqueHandle.h"
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -11,16 +13,20 @@ namespace {
 
 using ShutdownTime = std::array<uint8_t, 8>;
 
-// GetTempPathW already ends with a backslash; the doubled one that the join
-// gives is accepted by the file system and kept so the path stays the same
-// for every installer version.
-std::optional<std::wstring> markerPath()
+constexpr wchar_t kMarkerName[] = L"vidora_restart";
+// A marker is eight bytes; anything much larger is not one of ours.
+constexpr size_t kMarkerReadLimit = 4096;
+
+// The temp folder is the user's own, and the installer runs elevated: it is
+// reached through SafeFolder, so that no link on the way to it or at the
+// marker's name redirects what we write or delete.
+std::optional<SafeFolder> tempFolder()
 {
     wchar_t temp[MAX_PATH];
     const DWORD length = GetTempPathW(MAX_PATH, temp);
     if (length == 0 || length >= MAX_PATH)
         return std::nullopt;
-    return std::wstring(temp, length) + L"\\vidora_restart";
+    return SafeFolder::open(std::wstring(temp, length));
 }
 
 // Zeros when the value is missing, too long or unreadable.
@@ -37,33 +43,26 @@ ShutdownTime readShutdownTime()
     return time;
 }
 
-bool isReparsePoint(DWORD attributes)
-{
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-}
+enum class MarkerState { Missing, Matches, Stale, Foreign };
 
-// The temp folder is the user's own, and the installer runs elevated: a link
-// planted at the marker path must never redirect what we write or delete.
-bool openedReparsePoint(HANDLE file)
+// A link or hard link at the marker's name is foreign: it is left alone.
+MarkerState inspectMarker(const SafeFolder& temp)
 {
-    BY_HANDLE_FILE_INFORMATION info;
-    return !GetFileInformationByHandle(file, &info) || isReparsePoint(info.dwFileAttributes);
-}
-
-enum class MarkerState { Matches, Stale, Foreign };
-
-MarkerState inspectMarker(const std::wstring& path)
-{
-    UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!file)
-        return MarkerState::Stale;
-    if (openedReparsePoint(file.get()))
+    const SafeFolder::ReadResult marker = temp.readFile(kMarkerName, kMarkerReadLimit);
+    switch (marker.status) {
+    case SafeFolder::ReadStatus::Missing:
+        return MarkerState::Missing;
+    case SafeFolder::ReadStatus::Refused:
         return MarkerState::Foreign;
-    ShutdownTime stored{};
-    DWORD got = 0;
-    if (!ReadFile(file.get(), stored.data(), DWORD(stored.size()), &got, nullptr) || got != stored.size())
+    case SafeFolder::ReadStatus::TooLarge:
         return MarkerState::Stale;
+    case SafeFolder::ReadStatus::Read:
+        break;
+    }
+    ShutdownTime stored{};
+    if (marker.bytes.size() < stored.size())
+        return MarkerState::Stale;
+    std::memcpy(stored.data(), marker.bytes.data(), stored.size());
     return stored == readShutdownTime() ? MarkerState::Matches : MarkerState::Stale;
 }
 
@@ -71,38 +70,35 @@ MarkerState inspectMarker(const std::wstring& path)
 
 bool checkPendingRestart()
 {
-    const auto path = markerPath();
-    if (!path)
+    const std::optional<SafeFolder> temp = tempFolder();
+    if (!temp)
         return false;
-    const DWORD attributes = GetFileAttributesW(path->c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || isReparsePoint(attributes))
-        return false;
-    switch (inspectMarker(*path)) {
+    switch (inspectMarker(*temp)) {
     case MarkerState::Matches:
         return true;
+    case MarkerState::Missing:
     case MarkerState::Foreign:
         return false;
     case MarkerState::Stale:
         break;
     }
     // A reboot changes ShutdownTime, so the first start after it clears the marker.
-    DeleteFileW(path->c_str());
+    temp->removeFile(kMarkerName);
     return false;
 }
 
 void writeRestartMarker()
 {
-    const auto path = markerPath();
-    if (!path || isReparsePoint(GetFileAttributesW(path->c_str())))
+    const std::optional<SafeFolder> temp = tempFolder();
+    if (!temp)
         return;
-    UniqueHandle file(CreateFileW(path->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (file && !openedReparsePoint(file.get())) {
-        const ShutdownTime time = readShutdownTime();
-        DWORD written = 0;
-        WriteFile(file.get(), time.data(), DWORD(time.size()), &written, nullptr);
-    }
-    file.reset();
-    // The system removes the marker at the next boot even if no installer runs.
-    MoveFileExW(path->c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    const ShutdownTime time = readShutdownTime();
+    if (!temp->replaceFile(kMarkerName, std::string_view(reinterpret_cast<const char*>(time.data()), time.size())))
+        return;
+    // The system removes the marker at the next boot even if no installer
+    // runs; its final path names it without any link on the way.
+    std::wstring marker = temp->finalPath();
+    if (marker.back() != L'\\')
+        marker.push_back(L'\\');
+    MoveFileExW((marker + kMarkerName).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
 }

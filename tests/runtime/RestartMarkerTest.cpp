@@ -1,3 +1,4 @@
+#include "FileLinks.h"
 #include "PrivateTempFolder.h"
 #include "RestartMarker.h"
 #include "TestSupport.h"
@@ -160,6 +161,37 @@ TEST(RestartMarkerLink, ReparsePointAtTheMarkerPathIsLeftAlone)
     EXPECT_TRUE(GetFileAttributesW(marker.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
     EXPECT_TRUE(TestSupport::readFileBytes(marker + L"\\kept"));
     EXPECT_EQ(pendingBootDeletions(), bootDeletions);
+}
+
+// A file elsewhere that an attacker points the marker at: a hard link at the
+// marker's name, or the temp folder itself a link to the file's folder.
+TEST_F(RestartMarker, NoLinkAtTheTempFolderOrTheMarkerIsWrittenThrough)
+{
+    shutdownTime.set(kFirstBoot);
+    const std::wstring elsewhere = temp.path() + L"elsewhere\\";
+    ASSERT_TRUE(CreateDirectoryW(elsewhere.c_str(), nullptr));
+    const std::string precious = "someone else's file";
+    ASSERT_TRUE(TestSupport::writeFileBytes(elsewhere + L"vidora_restart", precious.data(), precious.size()));
+    const Bytes preciousBytes(precious.begin(), precious.end());
+    const std::wstring bootDeletions = pendingBootDeletions();
+
+    ASSERT_TRUE(makeHardLink(marker, elsewhere + L"vidora_restart"));
+    writeRestartMarker();
+    EXPECT_FALSE(checkPendingRestart());
+    EXPECT_EQ(markerBytes(), preciousBytes) << "hard-linked marker";
+    DeleteFileW(marker.c_str());
+
+    ASSERT_TRUE(makeDirectoryLink(temp.path() + L"linked", elsewhere));
+    {
+        PrivateTempFolder linkedTemp(temp.path() + L"linked\\");
+        writeRestartMarker();
+        EXPECT_FALSE(checkPendingRestart());
+    }
+    EXPECT_EQ(TestSupport::readFileBytes(elsewhere + L"vidora_restart"), preciousBytes) << "temp folder a link";
+    EXPECT_EQ(pendingBootDeletions(), bootDeletions);
+    removeDirectoryLink(temp.path() + L"linked");
+    DeleteFileW((elsewhere + L"vidora_restart").c_str());
+    RemoveDirectoryW(elsewhere.c_str());
 }
 
 } // namespace
