@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace {
@@ -515,6 +516,24 @@ bool plantEarlierFilter(HKEY root, const std::wstring& path)
         root, L"Software\\Classes\\CLSID\\{EF4A1097-E781-4683-901B-28C1CDE1A7C7}\\InprocServer32", L"", path);
 }
 
+// Every file below `folder`, hidden ones included, as relative paths.
+void walkFiles(const std::wstring& folder, const std::wstring& relative, std::vector<std::wstring>& names)
+{
+    WIN32_FIND_DATAW found;
+    const UniqueFindHandle search(FindFirstFileW((folder + relative + L"*").c_str(), &found));
+    if (!search)
+        return;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            walkFiles(folder, relative + name + L"\\", names);
+        else
+            names.push_back(relative + name);
+    } while (FindNextFileW(search.get(), &found));
+}
+
 const std::wstring kUninstallKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NorvikVidora";
 
 // A newer installed version (4.10 is newer than 4.2: the parts compare as
@@ -591,6 +610,52 @@ TEST_F(Installer, ATinyVolumeIsRefusedWithTheSpaceNeededAndChangesNothing)
     EXPECT_EQ(waitForInstallerExit(), 0u);
     EXPECT_EQ(GetFileAttributesW(folder.c_str()), INVALID_FILE_ATTRIBUTES) << "nothing written on the volume";
     EXPECT_FALSE(InstallationCheck::readValue(HKEY_CURRENT_USER, L"Software\\NorvikVidora", L"InstallPath"));
+}
+
+// The installer is killed in the middle of an update (waiting at a held
+// file, every file before it already the new one); its next start puts the
+// earlier installation back before it shows its window.
+TEST_F(Installer, AnUpdateKilledMidwayIsRolledBackByTheNextStart)
+{
+    const std::wstring folder = ProductTraces::defaultInstallFolder();
+    const PayloadArchive payload(E2E_PROGRAM_LZ);
+    ASSERT_TRUE(payload.ok());
+    CreateDirectoryW(folder.c_str(), nullptr);
+    CreateDirectoryW((folder + L"Resource").c_str(), nullptr);
+    CreateDirectoryW((folder + L"Resource\\splash").c_str(), nullptr);
+    std::map<std::wstring, std::string> earlier;
+    for (const std::wstring& name : payload.names()) {
+        earlier[name] = "earlier " + std::string(name.begin(), name.end());
+        ASSERT_TRUE(writeText(folder + name, earlier[name]));
+    }
+    ASSERT_TRUE(writeRegistryString(HKEY_CURRENT_USER, L"Software\\NorvikVidora", L"InstallPath", folder));
+    const std::wstring held = folder + L"vddumper.dll";
+    const auto holder = holdInstalledFile(held);
+    ASSERT_TRUE(holder);
+    earlier[L"vddumper.dll"] = "in use";
+
+    ASSERT_TRUE(startInstaller());
+    ASSERT_TRUE(window().click(Layout::quickInstall));
+    ASSERT_TRUE(expectBox(L"异常", L"文件可能被其他程序占用。\r\n" + held + L"\r\n请关闭占用的程序再重试"));
+    EXPECT_EQ(payload.mismatches(folder), std::vector<std::wstring>{L"vddumper.dll"}) << "the rest is the new version";
+    ASSERT_TRUE(TerminateProcess(installer().handle(), 9));
+    ASSERT_TRUE(waitForInstallerExit());
+    holder->release();
+
+    ASSERT_TRUE(startInstaller());
+    std::vector<std::wstring> names;
+    walkFiles(folder, L"", names);
+    std::sort(names.begin(), names.end());
+    std::vector<std::wstring> expectedNames;
+    for (const auto& [name, text] : earlier)
+        expectedNames.push_back(name);
+    EXPECT_EQ(names, expectedNames) << "no backup, no new file left";
+    for (const auto& [name, text] : earlier)
+        EXPECT_EQ(TestSupport::readFileBytes(folder + name), std::vector<uint8_t>(text.begin(), text.end()))
+            << std::string(name.begin(), name.end());
+    ASSERT_TRUE(window().click(Layout::close));
+    answerBox(L"退出安装程序", kQuitQuestion, IDYES);
+    EXPECT_EQ(waitForInstallerExit(), 0u);
 }
 
 } // namespace
