@@ -5,6 +5,7 @@
 
 #include "ChunkResults.h"
 #include "FileLinks.h"
+#include "FolderRights.h"
 #include "ScriptHost.h"
 #include "TestSupport.h"
 #include "UniqueHandle.h"
@@ -159,6 +160,12 @@ TEST_F(UpdateBackupTest, ARollbackPutsBackEveryFileAndRemovesTheNewOnes)
     ASSERT_TRUE(backup);
     const DWORD attributes = GetFileAttributesW((install + UpdateBackup::kFolderName).c_str());
     EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN);
+    // Wine shows what other users may do there; the exact entries (system
+    // and administrators only, nothing inherited) only Windows shows.
+    const std::optional<ACCESS_MASK> others = FolderRights::othersAccess(install + UpdateBackup::kFolderName);
+    ASSERT_TRUE(others);
+    EXPECT_EQ(*others & FolderRights::kChangingRights, 0u)
+        << toUtf8(FolderRights::dacl(install + UpdateBackup::kFolderName).value_or(L"?"));
     EXPECT_TRUE(recorded(install)) << "the machine-wide record names the folder";
     update(*backup);
     ASSERT_NE(treeOf(install), earlier);
@@ -271,6 +278,12 @@ TEST_F(UpdateBackupTest, LinksAndPlantedJournalsNeverReachOutsideTheInstallFolde
             EXPECT_FALSE(backup->backUp(path)) << toUtf8(path);
         ASSERT_TRUE(makeDirectoryLink(install + L"Linked", outside));
         EXPECT_FALSE(backup->backUp(install + L"Linked\\keep.txt")) << "not through a folder link";
+        // A hard link in the install folder to a file outside: the link is
+        // moved away and, once the update succeeds, removed; the file stays.
+        ASSERT_TRUE(DeleteFileW((install + L"a.dll").c_str()));
+        ASSERT_TRUE(makeHardLink(install + L"a.dll", outside + L"keep.txt"));
+        EXPECT_TRUE(backup->backUp(install + L"a.dll"));
+        write(install + L"a.dll", "new a");
         EXPECT_TRUE(backup->commit());
     }
     EXPECT_EQ(treeOf(outside), outsideBefore);
