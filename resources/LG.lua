@@ -232,11 +232,22 @@ local function updateFiles()
     return true
 end
 
+-- A folder made outside the program files gets rights like theirs, set as
+-- it is created: users may read and run, but not change, what the
+-- machine-wide registrations point at.
+local function createInstallFolder()
+    local programFolder = getProgramFolder()
+    if not (programFolder and startsWith(installPath, programFolder .. "\\")) then
+        createSecuredDirectory(installPath)
+    end
+    return createDirectory(installPath)
+end
+
 local function install()
     notifyMessage("{code=" .. workerMessage.Started .. "}")
     notifyMessage("{code=" .. workerMessage.Range .. ",range=" .. range .. "}")
     setCurrentDirectory(installPath)
-    if not createDirectory(installPath) then
+    if not createInstallFolder() then
         fail("创建文件夹" .. installPath .. "失败")
         return false
     end

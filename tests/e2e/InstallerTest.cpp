@@ -2,6 +2,7 @@
 #include "InstallerFixture.h"
 
 #include "ComServer.h"
+#include "FolderRights.h"
 #include "HeldFile.h"
 #include "MessagePump.h"
 #include "TestSupport.h"
@@ -290,6 +291,23 @@ struct EarlierInstallation {
     const wchar_t* folder; // empty: none found, a fresh installation
 };
 
+// The setup made `folder` outside the program files: it set its rights, so
+// that other users may not change it, where a folder made plainly beside it
+// gets what its parent passes on (on Windows, C:\ lets users change what is
+// made in it; Wine shows only the Everyone entry that it maps to mode bits).
+void expectRightsOfAFolderOutsideTheProgramFiles(const std::wstring& folder)
+{
+    const std::wstring plain = folder.substr(0, folder.size() - 1) + L" plain";
+    ASSERT_TRUE(CreateDirectoryW(plain.c_str(), nullptr));
+    const auto plainRights = FolderRights::dacl(plain);
+    RemoveDirectoryW(plain.c_str());
+    const auto rights = FolderRights::dacl(folder);
+    ASSERT_TRUE(rights && plainRights);
+    EXPECT_NE(*rights, *plainRights) << "the folder has the rights of any folder there";
+    EXPECT_EQ(FolderRights::othersAccess(folder).value_or(GENERIC_ALL) & FolderRights::kChangingRights, 0u)
+        << testing::PrintToString(*rights);
+}
+
 const wchar_t kUninstallEntry[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NorvikVidora";
 
 class EarlierInstallationCase : public InstallerFixture, public testing::WithParamInterface<EarlierInstallation> {};
@@ -312,6 +330,8 @@ TEST_P(EarlierInstallationCase, DecidesTheFolderOfTheUpdate)
     finishAndExit();
     InstallationCheck::expectInstalled(found ? c.folder : ProductTraces::defaultInstallFolder());
     EXPECT_TRUE(found || GetFileAttributesW(L"C:\\Vidora Update") == INVALID_FILE_ATTRIBUTES);
+    if (found)
+        expectRightsOfAFolderOutsideTheProgramFiles(c.folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, EarlierInstallationCase,
