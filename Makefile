@@ -4,6 +4,7 @@
 #   make run    ... and start the installer under Wine
 #   make bench  ... and run the benchmarks
 #   make fuzz   fuzz every byte-level parser on the host (FUZZ_SECONDS each)
+#   make release  the setup of RELEASE=file.json in build/release (README: "Making a release")
 # BUILD=build/other keeps a second, independent tree (with its own Wine prefix).
 JOBS  ?= $(shell nproc)
 BUILD ?= build
@@ -12,8 +13,9 @@ HOST  := $(OUT)/host
 WIN   := $(OUT)/win
 export WINEPREFIX ?= $(OUT)/wineprefix
 FUZZ_SECONDS ?= 60
+RELEASE ?= release/vidora.json
 
-.PHONY: all setup build host target test run bench fuzz clean
+.PHONY: all setup build host target test run bench fuzz release clean
 
 all: build
 
@@ -30,11 +32,18 @@ host:
 # The target tree packs its archives with lzpack from the host tree.
 target: host
 	@cmake -S . -B $(WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release --no-warn-unused-cli \
-	  -DVIDORA_BUILD_DIR=$(OUT) >/dev/null
+	  -DVIDORA_BUILD_DIR=$(OUT) -DVIDORA_RELEASE=$(abspath $(RELEASE)) \
+	  -DVIDORA_SIGN_PKCS12=$(if $(SIGN_PKCS12),$(abspath $(SIGN_PKCS12))) -DVIDORA_SIGN_TIMESTAMP_URL=$(SIGN_TIMESTAMP_URL) >/dev/null
 	@cmake --build $(WIN) -j $(JOBS)
 
 test: build
 	@ctest --test-dir $(WIN) --output-on-failure -j $(JOBS)
+
+# The setup of the release RELEASE names, in $(BUILD)/release; signed when
+# SIGN_PKCS12 (password in SIGN_PKCS12_PASSWORD) is set.
+release: build
+	@cmake --build $(WIN) -j $(JOBS) --target release
+	@echo "$(OUT)/release/VidoraSetup.exe"
 
 run: build
 	@scripts/run $(OUT)/bin/VidoraSetup.exe

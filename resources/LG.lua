@@ -3,24 +3,12 @@
 -- setup window. It never shows a window itself. The window answers 2 to stop;
 -- 0 means that no window listens any more, which stops it as well.
 
-local operations = {
-    {1, "unins000.exe"},
-    {1, "NorvikAlphaBlend.dll"},
-    {1, "Vidora.ax"},
-    {1, "VidoraUI.exe"},
-    {1, "libcurl.dll"},
-    {1, "msvcp110.dll"},
-    {1, "msvcr110.dll"},
-    {0, "Resource"},
-    {1, "Resource\\frame_pro.rpk"},
-    {0, "Resource\\splash"},
-    {1, "Resource\\splash\\default"},
-    {1, "Resource\\style_pro.rpk"},
-    {1, "vddumper.dll"},
-}
+-- The install list and its step count come with the release (release,
+-- generated from the release file and the payload).
+local operations = release.operations
 
 local EXTRACT = 1
-local range = #operations + 3
+local range = release.installSteps
 local firstKeptVersion = "4.0.0.87"
 -- Where regsvr32 records the module of the product's video filter, read from
 -- the machine-wide classes: the merged classes view also holds per-user
@@ -32,7 +20,7 @@ local REGSVR32 = (getSystemFolder() or "") .. "\\regsvr32.exe"
 
 local installPath = config.installPath
 local dataFolder = getAppDataFolder() .. "\\Vidora\\"
-local filterPath = "\"" .. installPath .. "Vidora.ax\""
+local filterPath = quotedPath(installPath .. release.videoFilter)
 
 -- False once no window listens any more: setup is ending, and an update
 -- that has not reported success is rolled back.
@@ -177,7 +165,7 @@ local function extractAll(names)
 end
 
 local function removeOldVersionData()
-    local version = regQueryString(HKEY_CURRENT_USER, "Software\\NorvikVidora", "Version")
+    local version = regQueryString(HKEY_CURRENT_USER, "Software\\" .. release.product, "Version")
     -- Compared part by part as numbers; a version that cannot be read is not
     -- known to be older.
     if version and compareVersions(version, firstKeptVersion) == -1 then
@@ -185,6 +173,19 @@ local function removeOldVersionData()
         removeDirectory(dataFolder .. "user")
         removeDirectory(dataFolder .. "effect")
         removeDirectory(dataFolder .. "sound")
+    end
+end
+
+-- Files that earlier releases installed and this one no longer carries, and
+-- the folders they leave empty.
+local function removeObsoleteFiles()
+    for _, name in ipairs(release.removed) do
+        removeFile(installPath .. name)
+        local folder = name:match("^(.*)\\[^\\]*$")
+        while folder and directoryEmpty(installPath .. folder) do
+            removeDirectory(installPath .. folder)
+            folder = folder:match("^(.*)\\[^\\]*$")
+        end
     end
 end
 
@@ -259,6 +260,7 @@ local function install()
         rollbackUpdate()
         return false
     end
+    removeObsoleteFiles()
     removeOldVersionData()
     notifyMessage("{code=" .. workerMessage.Finished .. "}")
     return true

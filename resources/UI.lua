@@ -2,23 +2,17 @@
 -- and finish pages, starts the install worker (LG.lua), answers its messages
 -- and finally registers the product with the system.
 
--- Settings of this release.
-local settings = {
-    licenceAddress = "https://www.norvik-vidora.cn/licence.html",
-    publisher = "Norvik Interactive Co., Ltd.",
-    aboutAddress = "https://www.norvik-vidora.cn/",
-}
-
 local FLAG_MOUSE_TRANSPARENT = 10
 
 -- Dialog results: the user left before installing, or setup is over.
 local LEFT_EARLY = 2
 local FINISHED = 3
 
-local PRODUCT = "NorvikVidora"
-local PROGRAM = "VidoraUI.exe"
-local UNINSTALLER = "unins000.exe"
-local appVersion = "4.2.0.99"
+-- This release's names (release, generated from the release file).
+local PRODUCT = release.product
+local PROGRAM = release.program
+local UNINSTALLER = release.uninstaller
+local appVersion = release.version
 local UNINSTALL_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" .. PRODUCT
 
 -- The filter class that versions before the current one registered.
@@ -105,7 +99,7 @@ if not window then
     return
 end
 window:setIcon(2)
-window:setTitle("Vidora安装程序")
+window:setTitle(release.displayName .. "安装程序")
 window:centerScreen()
 
 local licencePage = window:getChild(1000)
@@ -169,11 +163,6 @@ local function payloadSize()
     return payloadBytes
 end
 
--- What the payload takes on disk, in KB, as the program list shows it.
-local function estimatedSizeKb()
-    return math.ceil(payloadSize() / 1024)
-end
-
 -- Paths are quoted: the program list runs these command lines as they are,
 -- and an unquoted path with a blank would start "C:\Program.exe" first.
 local function registerUninstallEntry()
@@ -181,12 +170,13 @@ local function registerUninstallEntry()
     regWriteString(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, "DisplayIcon", quotedPath(installPath .. PROGRAM))
     regWriteString(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, "DisplayName", PRODUCT)
     regWriteString(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, "DisplayVersion", appVersion)
-    regWriteString(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, "Publisher", settings.publisher)
+    regWriteString(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, "Publisher", release.publisher)
     regWriteString(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, "UninstallString", uninstaller)
     regWriteString(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, "QuietUninstallString", uninstaller .. " /S")
     regWriteString(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, "InstallLocation", installPath)
-    regWriteInteger(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, "EstimatedSize", estimatedSizeKb())
-    regWriteString(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, "URLInfoAbout", settings.aboutAddress)
+    -- What the payload takes on disk, in KB, as the program list shows it.
+    regWriteInteger(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, "EstimatedSize", release.estimatedSize)
+    regWriteString(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, "URLInfoAbout", release.aboutAddress)
 end
 
 local function regsvr32(arguments)
@@ -195,7 +185,12 @@ end
 
 local function isRegisteredByThisInstallation(path)
     local lower = string.lower(path)
-    return lower == string.lower(installPath .. "vddumper.dll") or lower == string.lower(installPath .. "Vidora.ax")
+    for _, name in ipairs(release.comServers) do
+        if lower == string.lower(installPath .. name) then
+            return true
+        end
+    end
+    return false
 end
 
 -- The earlier filter is looked up in the machine-wide classes: the merged
@@ -209,16 +204,18 @@ local function unregisterEarlierFilter()
     end
 end
 
+-- Start menu shortcuts go into a folder of the product's name.
 local function createShortcuts()
     local startMenu = getStartMenuFolder()
-    if startMenu and createDirectory(startMenu .. "\\" .. PRODUCT) then
-        local folder = startMenu .. "\\" .. PRODUCT .. "\\"
-        createShortCut(installPath .. PROGRAM, folder .. PRODUCT .. ".lnk")
-        createShortCut(installPath .. UNINSTALLER, folder .. "卸载 " .. PRODUCT .. ".lnk")
-    end
-    local desktop = getDesktopFolder()
-    if desktop then
-        createShortCut(installPath .. PROGRAM, desktop .. "\\" .. PRODUCT .. ".lnk")
+    local folders = {
+        startMenu = startMenu and createDirectory(startMenu .. "\\" .. PRODUCT) and startMenu .. "\\" .. PRODUCT,
+        desktop = getDesktopFolder(),
+    }
+    for _, shortcut in ipairs(release.shortcuts) do
+        local folder = folders[shortcut.folder]
+        if folder then
+            createShortCut(installPath .. shortcut.target, folder .. "\\" .. shortcut.name .. ".lnk")
+        end
     end
 end
 
@@ -247,7 +244,12 @@ function RegisterVidora(path, launchAtLogon, defaultPlayer)
     end
     registerUninstallEntry()
 
-    regsvr32("/s " .. quotedPath(path .. "vddumper.dll"))
+    -- The worker registered the video filter with the files.
+    for _, name in ipairs(release.comServers) do
+        if name ~= release.videoFilter then
+            regsvr32("/s " .. quotedPath(path .. name))
+        end
+    end
     unregisterEarlierFilter()
     createShortcuts()
 end
@@ -506,7 +508,7 @@ licenceLink:addHandler(event.QueryCursor, function()
     return true
 end)
 local function openLicence()
-    shellExecuteEx("iexplore.exe", settings.licenceAddress, "open", SW_NORMAL, 0)
+    shellExecuteEx("iexplore.exe", release.licenceAddress, "open", SW_NORMAL, 0)
 end
 licenceLink:addHandler(event.LButtonDown, openLicence)
 -- Space on the focused link.

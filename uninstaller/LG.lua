@@ -5,32 +5,19 @@
 -- more, which stops it as well. Nothing is removed before the running
 -- programs are dealt with, so a stop there changes nothing.
 
--- The installer's payload list: the same operations in the same order.
-local operations = {
-    {1, "unins000.exe"},
-    {1, "NorvikAlphaBlend.dll"},
-    {1, "Vidora.ax"},
-    {1, "VidoraUI.exe"},
-    {1, "libcurl.dll"},
-    {1, "msvcp110.dll"},
-    {1, "msvcr110.dll"},
-    {0, "Resource"},
-    {1, "Resource\\frame_pro.rpk"},
-    {0, "Resource\\splash"},
-    {1, "Resource\\splash\\default"},
-    {1, "Resource\\style_pro.rpk"},
-    {1, "vddumper.dll"},
-}
+-- The installer's list, the same operations in the same order, and the
+-- names of this release (release, generated from the release file).
+local operations = release.operations
 
 local FILE = 1
-local PRODUCT = "NorvikVidora"
-local PROGRAM = "VidoraUI.exe"
-local UNINSTALLER = "unins000.exe"
-local COM_LIBRARIES = {"Vidora.ax", "vddumper.dll"}
+local PRODUCT = release.product
+local PROGRAM = release.program
+local UNINSTALLER = release.uninstaller
+local COM_LIBRARIES = release.comServers
 local FILE_TYPES = {{".flv", "nvflv"}, {".m4a", "nvm4a"}}
--- Progress steps besides one for each operation: programs, registrations,
--- the install folder, the registry, the shortcuts and the user's data.
-local range = #operations + 6
+-- One step for each operation, and for the programs, registrations, the
+-- install folder, the registry, the shortcuts and the user's data.
+local range = release.removalSteps
 
 local installPath = config.installPath
 local appData = getAppDataFolder()
@@ -162,15 +149,22 @@ local function removeShortcuts()
     local startMenu = getStartMenuFolder()
     if startMenu then
         local folder = startMenu .. "\\" .. PRODUCT
-        removeFile(folder .. "\\" .. PRODUCT .. ".lnk")
-        removeFile(folder .. "\\卸载 " .. PRODUCT .. ".lnk")
+        for _, shortcut in ipairs(release.shortcuts) do
+            if shortcut.folder == "startMenu" then
+                removeFile(folder .. "\\" .. shortcut.name .. ".lnk")
+            end
+        end
         if directoryEmpty(folder) then
             removeDirectory(folder)
         end
     end
     local desktop = getDesktopFolder()
     if desktop then
-        removeFile(desktop .. "\\" .. PRODUCT .. ".lnk")
+        for _, shortcut in ipairs(release.shortcuts) do
+            if shortcut.folder == "desktop" then
+                removeFile(desktop .. "\\" .. shortcut.name .. ".lnk")
+            end
+        end
     end
 end
 

@@ -11,7 +11,7 @@
 local LEFT_EARLY = 2
 local FINISHED = 3
 
-local PROGRAM = "VidoraUI.exe"
+local PROGRAM = release.program
 local FOLDER_VARIABLE = "NORVIK_UNINSTALL_FOLDER"
 local COPY_VARIABLE = "NORVIK_UNINSTALL_COPY"
 local USER_DATA_VARIABLE = "NORVIK_UNINSTALL_USER_DATA"
@@ -38,7 +38,7 @@ local restartComputer = false
 local rebootNow = false
 
 if not installPath then
-    showMessageBox("找不到NorvikVidora的安装位置。", "错误", MB_OK + MB_ICONEXCLAMATION)
+    showMessageBox("找不到" .. release.product .. "的安装位置。", "错误", MB_OK + MB_ICONEXCLAMATION)
     return
 end
 
@@ -47,7 +47,7 @@ end
 
 local window = createWindow("uninstall.xml")
 window:setIcon(2)
-window:setTitle("NorvikVidora卸载程序")
+window:setTitle(release.product .. "卸载程序")
 window:centerScreen()
 
 local confirmPage = window:getChild(1000)

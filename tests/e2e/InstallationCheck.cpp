@@ -2,6 +2,7 @@
 
 #include "ComObjects.h"
 #include "E2eDriver.h"
+#include "ReleaseFacts.h"
 #include "UniqueHandle.h"
 
 #include <gtest/gtest.h>
@@ -108,7 +109,7 @@ void expectInstalled(const std::wstring& folder, bool defaultPlayer, bool launch
     const std::wstring command = L"\"" + program + L"\" \"%1\"";
     expectString(HKEY_CURRENT_USER, kProductKey, L"InstallPath", folder);
     expectString(HKEY_CURRENT_USER, kProductKey, L"Run", program);
-    expectString(HKEY_CURRENT_USER, kProductKey, L"Version", L"4.2.0.99");
+    expectString(HKEY_CURRENT_USER, kProductKey, L"Version", ReleaseFacts::kVersion);
     expectNumber(HKEY_CURRENT_USER, kProductKey, L"New", 1);
     expectString(HKEY_LOCAL_MACHINE, kPolicyKey, L"AppName", L"VidoraUI.exe");
     expectString(HKEY_LOCAL_MACHINE, kPolicyKey, L"AppPath", folder);
@@ -118,14 +119,14 @@ void expectInstalled(const std::wstring& folder, bool defaultPlayer, bool launch
     expectString(HKEY_CLASSES_ROOT, L"vuviv\\shell\\open\\command", L"", command);
     expectString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayIcon", L"\"" + program + L"\"");
     expectString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayName", L"NorvikVidora");
-    expectString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion", L"4.2.0.99");
-    expectString(HKEY_LOCAL_MACHINE, kUninstallKey, L"Publisher", L"Norvik Interactive Co., Ltd.");
+    expectString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion", ReleaseFacts::kVersion);
+    expectString(HKEY_LOCAL_MACHINE, kUninstallKey, L"Publisher", ReleaseFacts::kPublisher);
     const std::wstring uninstaller = L"\"" + folder + L"unins000.exe\"";
     expectString(HKEY_LOCAL_MACHINE, kUninstallKey, L"UninstallString", uninstaller);
     expectString(HKEY_LOCAL_MACHINE, kUninstallKey, L"QuietUninstallString", uninstaller + L" /S");
     expectString(HKEY_LOCAL_MACHINE, kUninstallKey, L"InstallLocation", folder);
     expectNumber(HKEY_LOCAL_MACHINE, kUninstallKey, L"EstimatedSize", DWORD((payload.unpackedBytes() + 1023) / 1024));
-    expectString(HKEY_LOCAL_MACHINE, kUninstallKey, L"URLInfoAbout", L"https://www.norvik-vidora.cn/");
+    expectString(HKEY_LOCAL_MACHINE, kUninstallKey, L"URLInfoAbout", ReleaseFacts::kAboutAddress);
 
     if (defaultPlayer) {
         expectString(HKEY_CLASSES_ROOT, L".flv", L"", L"nvflv");

@@ -1,4 +1,5 @@
 #include "ProductInstall.h"
+#include "ReleaseFacts.h"
 
 #include "UniqueHandle.h"
 
@@ -10,19 +11,7 @@ namespace {
 
 // Every file that the install worker extracts and setup registers, starts
 // or links to. Archive entry names are case-sensitive, so the case matters.
-const wchar_t* const kPayloadFiles[] = {
-    L"unins000.exe",
-    L"NorvikAlphaBlend.dll",
-    L"Vidora.ax",
-    L"VidoraUI.exe",
-    L"libcurl.dll",
-    L"msvcp110.dll",
-    L"msvcr110.dll",
-    L"Resource\\frame_pro.rpk",
-    L"Resource\\splash\\default",
-    L"Resource\\style_pro.rpk",
-    L"vddumper.dll",
-};
+const auto& kPayloadFiles = ReleaseFacts::kInstalledFiles;
 
 std::wstring fileNamePart(const std::wstring& path) { return path.substr(path.find_last_of(L'\\') + 1); }
 

@@ -141,29 +141,30 @@ TEST(RegDeleteEmptyKey, RemovesOnlyAKeyWithNeitherValuesNorSubkeys)
     const UniqueRegKey keep(opened);
 }
 
-// The operations table of a worker script, as "kind name" lines.
+// The operations of a built worker script (its generated release chunk), as
+// "kind name" lines.
 std::string operationsOf(const std::wstring& script)
 {
     const auto bytes = TestSupport::readFileBytes(script);
     if (!bytes)
         return "<unreadable>";
     const std::string text(bytes->begin(), bytes->end());
-    const size_t start = text.find("local operations = {");
+    const size_t start = text.find("local release = {");
     const size_t end = text.find("\n}", start);
     if (start == std::string::npos || end == std::string::npos)
-        return "<no operations table>";
+        return "<no release table>";
     ScriptState state;
     const std::string chunk = text.substr(start, end + 2 - start)
-        + " local lines = {} for _, o in ipairs(operations) do lines[#lines + 1] = o[1] .. ' ' .. o[2] end"
+        + " local lines = {} for _, o in ipairs(release.operations) do lines[#lines + 1] = o[1] .. ' ' .. o[2] end"
           " return table.concat(lines, '\\n')";
     return state.run(chunk) ? state.text() : "<does not run>";
 }
 
-// What the uninstaller removes is what the installer unpacks.
+// What the uninstaller removes is what the installer unpacks, its own file first.
 TEST(RemovalList, IsTheInstallersPayloadList)
 {
     const std::string installed = operationsOf(INSTALLER_WORKER);
-    EXPECT_NE(installed.find("1 unins000.exe"), std::string::npos) << installed;
+    EXPECT_EQ(installed.rfind("1 unins000.exe\n", 0), 0u) << installed;
     EXPECT_EQ(operationsOf(UNINSTALLER_WORKER), installed);
 }
 

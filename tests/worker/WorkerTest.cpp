@@ -6,6 +6,7 @@
 #include "FilterRegistration.h"
 #include "HeldFile.h"
 #include "PayloadFiles.h"
+#include "ReleaseFacts.h"
 #include "ScratchFolder.h"
 #include "WindowStandIn.h"
 
@@ -172,13 +173,14 @@ TEST_F(WorkerTest, InstallsEveryPayloadFileAndReportsEveryStep)
     const std::vector<WorkerMessage>& messages = m_window->messages();
     ASSERT_GE(messages.size(), 3u);
     EXPECT_EQ(messages[0].text, "{code=1}");
-    EXPECT_EQ(messages[1].text, "{code=3,range=16}");
+    const int steps = ReleaseFacts::kInstallSteps;
+    EXPECT_EQ(messages[1].text, "{code=3,range=" + std::to_string(steps) + "}");
     EXPECT_EQ(messages.back().text, "{code=2}");
-    std::vector<int> expected(16);
-    for (int i = 0; i < 16; ++i)
+    std::vector<int> expected(static_cast<size_t>(steps));
+    for (int i = 0; i < steps; ++i)
         expected[size_t(i)] = i + 1;
     EXPECT_EQ(positionsOf(*m_window), expected);
-    EXPECT_EQ(messages.size(), 16u + 3u) << "no question was asked";
+    EXPECT_EQ(messages.size(), size_t(steps) + 3u) << "no question was asked";
     EXPECT_TRUE(std::all_of(messages.begin(), messages.end(), [](const WorkerMessage& m) { return m.wellFormed; }));
     EXPECT_EQ(FilterRegistration::registeredModule(), target(L"Vidora.ax"));
 }
