@@ -29,7 +29,7 @@ extra_seeds() {
 failed=0
 rm -rf "$BUILD/findings"
 mkdir -p "$BUILD/findings"
-for harness in archive json migration attribute layout style image; do
+for harness in archive json migration worker_message attribute layout style image; do
     corpus="$BUILD/corpus/$harness"
     mkdir -p "$corpus"
     seeds=()
