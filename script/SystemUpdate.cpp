@@ -1,8 +1,8 @@
 // Updates: the backup that rolls an update back, disk space, versions, and
 // the programs that hold files.
 
-#include "FileSystem.h"
 #include "PackedArchive.h"
+#include "ResourceView.h"
 #include "RestartManager.h"
 #include "ScriptValues.h"
 #include "SystemFunctions.h"
@@ -188,13 +188,10 @@ int getFreeDiskSpace(lua_State* L)
 // ("/" between folders); nothing when there is no such archive.
 int getArchiveEntries(lua_State* L)
 {
-    if (!activeFileSystem)
+    const ResourceView data(wideArgument(L, 1));
+    if (!data.data())
         return 0;
-    size_t size = 0;
-    const MallocBuffer data(activeFileSystem->read(wideArgument(L, 1), &size));
-    if (!data)
-        return 0;
-    const PackedArchive archive = PackedArchive::open(data.get(), size);
+    const PackedArchive archive = PackedArchive::open(data.data(), data.size());
     lua_createtable(L, 0, int(archive.entries().size()));
     for (const auto& [name, entry] : archive.entries()) {
         pushWide(L, name);

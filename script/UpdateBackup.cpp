@@ -282,6 +282,16 @@ void removeBackupFolder(const std::wstring& folder, const std::wstring& journal,
     deleteNowOrAtReboot(folder, attributesOf(folder));
 }
 
+// A path the update added: a file, or a folder (a link to one is removed
+// itself). A folder that holds something else stays.
+bool removeAdded(const std::wstring& path, DWORD attributes)
+{
+    removeReadOnly(path, attributes);
+    if (!isFolder(attributes))
+        return DeleteFileW(path.c_str());
+    return RemoveDirectoryW(path.c_str()) || GetLastError() == ERROR_DIR_NOT_EMPTY;
+}
+
 // Removes what the update added, puts back what it moved away, in the
 // reverse order of the journal; then registers the earlier COM servers.
 bool restore(const std::wstring& installFolder, const std::vector<UpdateJournal::Line>& lines)
@@ -301,12 +311,8 @@ bool restore(const std::wstring& installFolder, const std::vector<UpdateJournal:
         const std::wstring target = installFolder + relative;
         const DWORD present = attributesOf(target);
         if (line->kind == kNew) {
-            if (exists(present)) {
-                removeReadOnly(target, present);
-                if (!(isFolder(present) && !isLink(present) ? RemoveDirectoryW(target.c_str()) || GetLastError() == ERROR_DIR_NOT_EMPTY
-                                                            : DeleteFileW(target.c_str())))
-                    complete = false;
-            }
+            if (exists(present) && !removeAdded(target, present))
+                complete = false;
             continue;
         }
         const std::wstring saved = backup + relative;

@@ -5,6 +5,7 @@
 #include "FileSystem.h"
 #include "NotifyRunable.h"
 #include "PackedArchive.h"
+#include "ResourceView.h"
 #include "RunableService.h"
 #include "ScriptValues.h"
 #include "StagingFolder.h"
@@ -51,32 +52,6 @@ public:
 private:
     FileSystem* m_store;
     uint8_t* m_data = nullptr;
-    size_t m_size = 0;
-};
-
-// The archive's bytes as the store lends them: the image's own resource is
-// decoded where it is mapped, never copied.
-class ResourceView {
-public:
-    explicit ResourceView(const std::wstring& name) : m_store(activeFileSystem)
-    {
-        if (m_store)
-            m_data = m_store->view(name, &m_size);
-    }
-    ~ResourceView()
-    {
-        if (m_data)
-            m_store->releaseView(m_data);
-    }
-    ResourceView(const ResourceView&) = delete;
-    ResourceView& operator=(const ResourceView&) = delete;
-
-    const uint8_t* data() const { return m_data; }
-    size_t size() const { return m_size; }
-
-private:
-    FileSystem* m_store;
-    const uint8_t* m_data = nullptr;
     size_t m_size = 0;
 };
 
