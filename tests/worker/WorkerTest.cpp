@@ -269,6 +269,37 @@ TEST_F(WorkerTest, StopWaitsForARunningWorkerWhichRollsItsUpdateBack)
         << "no worker without the service";
 }
 
+// Where the system's Restart Manager names programs that hold the files the
+// update replaces (Wine's names none, so it stands in here), those inside
+// the install folder are named in the question and ended on OK; others are
+// not the installer's to end.
+TEST_F(WorkerTest, ProgramsOfTheInstallFolderHoldingItsFilesAreNamedInTheQuestion)
+{
+    install();
+    ASSERT_EQ(m_window->messages().back().text, "{code=2}");
+    const std::vector<uint8_t> script = readFileBytes(WORKER_SCRIPT).value_or(std::vector<uint8_t>());
+    ASSERT_FALSE(script.empty());
+    serveScript(L"held.lua",
+                "function getProgramsHolding(files)\n"
+                "    notifyMessage(string.format('{code=1,text=%q}', #files .. ' ' .. files[1]))\n"
+                "    return {config.installPath .. 'Tools\\\\helper.exe', 'C:\\\\Elsewhere\\\\other.exe'}\n"
+                "end\n" +
+                    std::string(script.begin(), script.end()));
+    for (const int answer : {kCancel, 1}) {
+        answerWith([&](const WorkerMessage& message) { return message.code == 10 ? answer : 1; });
+
+        runWorker(m_target.path(), L"held.lua");
+
+        const std::vector<WorkerMessage> asked = m_window->withCode(10);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].file, "Tools\\helper.exe\r\n");
+        EXPECT_EQ(m_window->withCode(1).back().progressText, "11 " + toUtf8(target(L"unins000.exe")))
+            << "asked about every payload file that is there";
+        EXPECT_EQ(m_window->messages().back().code, answer == kCancel ? 10 : 2);
+    }
+    expectEveryPayloadFileInstalled();
+}
+
 TEST_F(WorkerTest, ARunningProductIsReportedAndCancelStopsTheWorker)
 {
     const std::wstring program = payload(L"VidoraUI.exe");
