@@ -155,9 +155,15 @@ TEST_F(SystemLibraryTest, RemoveDirectoryNeverEntersALink)
     } cases[] = {
         {L"holds a link", R"(removeDirectory(root .. '\\holds a link'))"},
         {L"is a link", R"(removeDirectory(root .. '\\is a link\\link'))"},
+        // The data folder itself a link: what the worker removes below it.
+        {L"in the path",
+         R"(removeDirectory(root .. '\\in the path\\link\\codecs'))"
+         R"( removeFile(root .. '\\in the path\\link\\keep.txt'))"},
     };
     ASSERT_TRUE(CreateDirectoryW(path(L"target").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(path(L"target\\codecs").c_str(), nullptr));
     writeFile(L"target\\keep.txt", "kept");
+    writeFile(L"target\\codecs\\codec.dll", "codec");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chunk);
         const std::wstring tree = c.tree;
@@ -167,6 +173,7 @@ TEST_F(SystemLibraryTest, RemoveDirectoryNeverEntersALink)
             GTEST_SKIP() << "no folder links on this system";
         run(c.chunk);
         EXPECT_EQ(fileText(L"target\\keep.txt"), "kept");
+        EXPECT_EQ(fileText(L"target\\codecs\\codec.dll"), "codec");
         // Wine cannot remove a link to a folder yet; Windows removes the junction itself.
         removeDirectoryLink(path(tree + L"\\link"));
     }
