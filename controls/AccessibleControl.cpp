@@ -301,7 +301,7 @@ HRESULT AccessibleControl::get_accName(VARIANT child, BSTR* name)
         return giveText(text, name);
     // A text box's "text" is what it starts with, not what it is.
     const bool textIsContent = dynamic_cast<TextBox*>(control) || dynamic_cast<Edit*>(control);
-    if (!textIsContent && control->findTextAttr(Label::text, text))
+    if (!textIsContent && control->findTextAttr(AttrKeys::text, text))
         return giveText(text, name);
     if (control->findTextAttr(AttrKeys::tooltip, text))
         return giveText(text, name);

@@ -4,13 +4,13 @@
 #include "Label.h"
 #include "ListBox.h"
 
+#include "AttrKeys.h"
 #include "DefaultStyles.h"
 #include "EventId.h"
 #include "IControlWindow.h"
 #include "LiveControls.h"
 #include "StackPanel.h"
 #include "Style.h"
-#include "StyleKeys.h"
 
 #include <algorithm>
 #include <string>
@@ -54,7 +54,7 @@ void ComboBox::addItem(std::wstring_view text)
     Control* item = m_popup->list().addItem(text, kItemStyle);
     // Hover shows in the item's style; its first child is the caption.
     item->setFlag(ControlFlag::RepaintOnMouse, true);
-    static_cast<Panel*>(item)->firstChild()->setIntAttr(Label::color, kItemTextColor);
+    static_cast<Panel*>(item)->firstChild()->setIntAttr(AttrKeys::color, kItemTextColor);
 }
 
 void ComboBox::clearItems()
@@ -85,7 +85,7 @@ void ComboBox::open()
     const int top = downward ? topLeft.y + height : topLeft.y - listHeight;
 
     std::wstring_view current;
-    findTextAttr(StyleKeys::text, current);
+    findTextAttr(AttrKeys::text, current);
     const HWND owner = host->nativeWindow();
     const uint64_t serial = this->serial();
     ComboHelperWnd* popup = m_popup;
@@ -109,13 +109,13 @@ void ComboBox::onListNotify(Control*, Event* event)
     m_popup->setDone();
     std::wstring picked;
     std::wstring_view itemText;
-    if (Control* item = m_popup->list().selectedItem(); item && item->findTextAttr(StyleKeys::text, itemText))
+    if (Control* item = m_popup->list().selectedItem(); item && item->findTextAttr(AttrKeys::text, itemText))
         picked = itemText;
     std::wstring_view current;
-    findTextAttr(StyleKeys::text, current);
+    findTextAttr(AttrKeys::text, current);
     if (picked == current)
         return;
-    setTextAttr(StyleKeys::text, picked);
+    setTextAttr(AttrKeys::text, picked);
     invalidate(false);
     // Last: its handlers may destroy the combo.
     Event changed{EventId::ValueChange, EventRouting::Direct, 0, 0};

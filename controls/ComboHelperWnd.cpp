@@ -7,7 +7,6 @@
 #include "EventId.h"
 #include "Grid.h"
 #include "StackPanel.h"
-#include "StyleKeys.h"
 
 #include <windowsx.h>
 
@@ -46,7 +45,7 @@ ComboHelperWnd::ComboHelperWnd(ComboBox& owner) : m_owner(&owner)
     root->setTextAttr(AttrKeys::style, kBackgroundStyle);
     auto list = std::make_unique<ListBox>();
     list->setRectAttr(AttrKeys::margin, kFrame, kFrame, kFrame, kFrame);
-    list->setIntAttr(ListBox::itemHeightKey, kItemHeight);
+    list->setIntAttr(AttrKeys::itemHeight, kItemHeight);
     // After the list's own handlers: they see the arrow keys first.
     list->addHandler(EventId::LButtonUp, this, Delegate::forEvent<&ComboHelperWnd::onListLButtonUp>());
     list->addHandler(EventId::KeyDown, this, Delegate::forEvent<&ComboHelperWnd::onListKeyDown>());
@@ -114,7 +113,7 @@ void ComboHelperWnd::selectItemWithText(std::wstring_view text)
     Control* match = nullptr;
     for (Control* item = m_list->items().firstChild(); item && !match; item = item->next()) {
         std::wstring_view itemText;
-        if (item->findTextAttr(StyleKeys::text, itemText) && itemText == text)
+        if (item->findTextAttr(AttrKeys::text, itemText) && itemText == text)
             match = item;
     }
     m_list->setSelected(match);

@@ -1,7 +1,7 @@
 #include "Drawing.h"
 
+#include "AttrKeys.h"
 #include "ResourceRegistry.h"
-#include "StyleKeys.h"
 
 Drawing::Drawing()
 {
@@ -12,7 +12,7 @@ Image* Drawing::picture() const
 {
     std::wstring_view name;
     ResourceRegistry* resources = ResourceRegistry::current();
-    if (!resources || !findTextAttr(StyleKeys::src, name))
+    if (!resources || !findTextAttr(AttrKeys::src, name))
         return nullptr;
     return resources->getImage(name);
 }

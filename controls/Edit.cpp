@@ -1,22 +1,17 @@
 #include "Edit.h"
 
+#include "AttrKeys.h"
 #include "DefaultStyles.h"
 #include "EventId.h"
 #include "IControlWindow.h"
 #include "ResourceRegistry.h"
 #include "SavedDcState.h"
 #include "Style.h"
-#include "StyleKeys.h"
 
 #include <algorithm>
 #include <climits>
 
 namespace {
-
-const AttrKey kTextPadding = AttrKey::intern(L"textpadding");
-const AttrKey kTextSpace = AttrKey::intern(L"textspace");
-const AttrKey kTextEditable = AttrKey::intern(L"texteditable");
-const AttrKey kColor = AttrKey::intern(L"color");
 
 constexpr int kWheelStep = 40;
 constexpr int kTabSpaces = 4;
@@ -372,21 +367,21 @@ void Edit::arranged()
 
 void Edit::onAttached(Control*, Event*)
 {
-    m_textSpace = intAttrOr(kTextSpace, 0);
+    m_textSpace = intAttrOr(AttrKeys::textspace, 0);
     SIZE padding{kDefaultPadding, kDefaultPadding};
-    findSizeAttr(kTextPadding, padding);
+    findSizeAttr(AttrKeys::textpadding, padding);
     m_horizontalPadding = padding.cx;
     m_verticalPadding = padding.cy;
-    m_editable = intAttrOr(kTextEditable, 1) != 0;
-    m_textColour = TextPainter::toColorRef(intAttrOr(kColor, kTextColour));
+    m_editable = intAttrOr(AttrKeys::texteditable, 1) != 0;
+    m_textColour = TextPainter::toColorRef(intAttrOr(AttrKeys::color, kTextColour));
     std::wstring_view fontName = L"Default";
-    findTextAttr(StyleKeys::font, fontName);
+    findTextAttr(AttrKeys::font, fontName);
     makeFont(fontName);
     m_width = rect().right - rect().left;
     m_height = rect().bottom - rect().top;
     m_attached = true;
     std::wstring_view initial;
-    if (findTextAttr(StyleKeys::text, initial))
+    if (findTextAttr(AttrKeys::text, initial))
         setText(std::wstring(initial));
     else
         rewrapAll();

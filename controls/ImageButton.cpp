@@ -1,14 +1,14 @@
 #include "ImageButton.h"
 
+#include "AttrKeys.h"
 #include "Image.h"
 #include "ResourceRegistry.h"
-#include "StyleKeys.h"
 
 void ImageButton::paint(HDC hdc, const RECT& rect, const RECT& clip)
 {
     std::wstring_view name;
     ResourceRegistry* resources = ResourceRegistry::current();
-    if (resources && findTextAttr(StyleKeys::img, name))
+    if (resources && findTextAttr(AttrKeys::img, name))
         if (const Image* image = resources->getImage(name))
             image->drawStretched(hdc, rect);
     Button::paint(hdc, rect, clip);

@@ -1,5 +1,6 @@
 #include "Label.h"
 
+#include "AttrKeys.h"
 #include "EnumWords.h"
 #include "ResourceRegistry.h"
 #include "TextPainter.h"
@@ -28,13 +29,13 @@ HFONT Label::labelFont() const
     if (!resources)
         return nullptr;
     std::wstring_view name = L"Default";
-    findTextAttr(font, name);
+    findTextAttr(AttrKeys::font, name);
     return resources->getFont(name);
 }
 
 UINT Label::alignmentFormat() const
 {
-    const int32_t align = intAttrOr(textAlign, EnumWords::left.asInt());
+    const int32_t align = intAttrOr(AttrKeys::textAlign, EnumWords::left.asInt());
     if (align == EnumWords::center.asInt())
         return DT_CENTER;
     if (align == EnumWords::right.asInt())
@@ -46,22 +47,22 @@ void Label::paint(HDC hdc, const RECT& rect, const RECT& clip)
 {
     // A style under the text: a link's focus mark.
     Control::paint(hdc, rect, clip);
-    const RECT inset = rectAttrOr(padding, {});
+    const RECT inset = rectAttrOr(AttrKeys::padding, {});
     const RECT area{rect.left + inset.left, rect.top + inset.top, rect.right - inset.right, rect.bottom - inset.bottom};
     std::wstring_view content;
-    if (!findTextAttr(text, content))
+    if (!findTextAttr(AttrKeys::text, content))
         return;
-    TextPainter::drawText(hdc, area, content, labelFont(), intAttrOr(color, kDefaultColor),
+    TextPainter::drawText(hdc, area, content, labelFont(), intAttrOr(AttrKeys::color, kDefaultColor),
                           DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | alignmentFormat());
 }
 
 SIZE Label::measureOverride(int, int)
 {
-    const RECT inset = rectAttrOr(padding, {});
+    const RECT inset = rectAttrOr(AttrKeys::padding, {});
     SIZE size{inset.left + inset.right, inset.top + inset.bottom};
     std::wstring_view content;
     HDC dc = measuringDc();
-    if (!findTextAttr(text, content) || !dc)
+    if (!findTextAttr(AttrKeys::text, content) || !dc)
         return size;
     HFONT chosen = labelFont();
     HGDIOBJ previous = chosen ? SelectObject(dc, chosen) : nullptr;

@@ -8,11 +8,6 @@
 
 class Label : public Control {
 public:
-    static inline const AttrKey text = AttrKey::intern(L"text");
-    static inline const AttrKey textAlign = AttrKey::intern(L"textAlign");
-    static inline const AttrKey color = AttrKey::intern(L"color");
-    static inline const AttrKey font = AttrKey::intern(L"font");
-    static inline const AttrKey padding = AttrKey::intern(L"padding");
     static constexpr int32_t kDefaultColor = 0x92794D;
 
     Label();

@@ -1,5 +1,6 @@
 #include "LinkLabel.h"
 
+#include "AttrKeys.h"
 #include "EventId.h"
 
 #include <shellapi.h>
@@ -49,7 +50,7 @@ void LinkLabel::onLButtonDown(Control*, Event* event)
 {
     event->result = 1;
     std::wstring_view address;
-    if (!findTextAttr(url, address) || !isWebAddress(address))
+    if (!findTextAttr(AttrKeys::url, address) || !isWebAddress(address))
         return;
     // Opening the address is best effort: a failure is not reported.
     const std::wstring parameters(address);

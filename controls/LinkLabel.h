@@ -6,7 +6,6 @@
 
 class LinkLabel : public Label {
 public:
-    static inline const AttrKey url = AttrKey::intern(L"url");
 
     LinkLabel();
 

@@ -22,7 +22,7 @@ ListBox::ListBox()
 
 int ListBox::itemHeight() const
 {
-    const int32_t height = intAttrOr(itemHeightKey, kDefaultItemHeight);
+    const int32_t height = intAttrOr(AttrKeys::itemHeight, kDefaultItemHeight);
     return height > 0 ? height : kDefaultItemHeight;
 }
 
@@ -37,12 +37,12 @@ Control* ListBox::addItem(std::unique_ptr<Control> item)
 Control* ListBox::addItem(std::wstring_view text, std::wstring_view style)
 {
     auto item = std::make_unique<Grid>();
-    item->setTextAttr(Label::text, text);
+    item->setTextAttr(AttrKeys::text, text);
     if (!style.empty())
         item->setTextAttr(AttrKeys::style, style);
     auto caption = std::make_unique<Label>();
-    caption->setTextAttr(Label::text, text);
-    caption->setRectAttr(Label::padding, kTextInset, 0, kTextInset, 0);
+    caption->setTextAttr(AttrKeys::text, text);
+    caption->setRectAttr(AttrKeys::padding, kTextInset, 0, kTextInset, 0);
     item->addChild(std::move(caption));
     return addItem(std::move(item));
 }

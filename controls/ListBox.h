@@ -20,7 +20,6 @@ class ListBox : public ScrollPanel {
 public:
     static constexpr int kDefaultItemHeight = 24;
     static constexpr int kTextInset = 6;
-    static inline const AttrKey itemHeightKey = AttrKey::intern(L"itemHeight");
 
     ListBox();
 

@@ -1,5 +1,6 @@
 #include "PowerPoint.h"
 
+#include "AttrKeys.h"
 #include "EventId.h"
 #include "Image.h"
 #include "ResourceRegistry.h"
@@ -75,7 +76,7 @@ void PowerPoint::onAttached(Control*, Event*)
 {
     m_timer.setInterval(PowerPointTimer::kInterval);
     std::wstring_view names;
-    m_timer.setImages(findTextAttr(imagelist, names) ? lookUpImages(names) : std::vector<Image*>{});
+    m_timer.setImages(findTextAttr(AttrKeys::imagelist, names) ? lookUpImages(names) : std::vector<Image*>{});
     m_width = m_height = 0;
     for (const Image* image : m_timer.images())
         if (image && image->bitmap()) {

@@ -14,7 +14,6 @@
 
 class PowerPoint : public Control {
 public:
-    static inline const AttrKey imagelist = AttrKey::intern(L"imagelist");
 
     PowerPoint();
     ~PowerPoint() override;

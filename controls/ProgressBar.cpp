@@ -3,6 +3,7 @@
 #include "IAccessibleTree.h"
 #include "IControlWindow.h"
 
+#include "AttrKeys.h"
 #include "ResourceRegistry.h"
 #include "SavedDcState.h"
 
@@ -63,13 +64,13 @@ void ProgressBar::drawLayer(HDC hdc, const RECT& rect, AttrKey imageKey, AttrKey
 
 void ProgressBar::paint(HDC hdc, const RECT& rect, const RECT&)
 {
-    drawLayer(hdc, rect, progressbkimg, progressbkScaleGrid);
+    drawLayer(hdc, rect, AttrKeys::progressbkimg, AttrKeys::progressbkScaleGrid);
     if (m_range == 0 || m_position == 0)
         return;
-    const RECT inset = rectAttrOr(progressmargin, {});
+    const RECT inset = rectAttrOr(AttrKeys::progressmargin, {});
     const RECT fill{rect.left + inset.left, rect.top + inset.top, rect.right - inset.right, rect.bottom - inset.bottom};
     // Narrows whatever clip the caller has selected; restored on return.
     SavedDcState saved(hdc);
     IntersectClipRect(hdc, fill.left, fill.top, revealedRight(fill, m_position, m_range), fill.bottom);
-    drawLayer(hdc, fill, progressimg, progressScaleGrid);
+    drawLayer(hdc, fill, AttrKeys::progressimg, AttrKeys::progressScaleGrid);
 }

@@ -10,11 +10,6 @@ class Image;
 
 class ProgressBar : public Control {
 public:
-    static inline const AttrKey progressbkimg = AttrKey::intern(L"progressbkimg");
-    static inline const AttrKey progressbkScaleGrid = AttrKey::intern(L"progressbkScaleGrid");
-    static inline const AttrKey progressmargin = AttrKey::intern(L"progressmargin");
-    static inline const AttrKey progressimg = AttrKey::intern(L"progressimg");
-    static inline const AttrKey progressScaleGrid = AttrKey::intern(L"progressScaleGrid");
 
     ProgressBar();
 

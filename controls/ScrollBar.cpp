@@ -8,7 +8,6 @@
 #include "Image.h"
 #include "MarkupSystem.h"
 #include "Style.h"
-#include "StyleKeys.h"
 #include "UiSystem.h"
 
 #include <algorithm>
@@ -81,8 +80,8 @@ SIZE ScrollBar::imageSize(std::wstring_view styleName, AttrKey skin)
 
 SIZE ScrollBar::arrangeOverride(int width, int height)
 {
-    const SIZE up = imageSize(styleName(), StyleKeys::upArrowUpSkin);
-    const SIZE down = imageSize(styleName(), StyleKeys::downArrowUpSkin);
+    const SIZE up = imageSize(styleName(), AttrKeys::upArrowUpSkin);
+    const SIZE down = imageSize(styleName(), AttrKeys::downArrowUpSkin);
     if (m_vertical) {
         const int upLeft = (width - up.cx) / 2;
         const int downLeft = (width - down.cx) / 2;

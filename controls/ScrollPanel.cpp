@@ -2,10 +2,10 @@
 
 #include "ScrollBar.h"
 
+#include "AttrKeys.h"
 #include "EnumWords.h"
 #include "EventId.h"
 #include "LayoutLimits.h"
-#include "StyleKeys.h"
 
 #include <algorithm>
 
@@ -17,13 +17,13 @@ Control* ScrollPanel::content() const
 
 int ScrollPanel::verticalBarThickness() const
 {
-    const SIZE bar = ScrollBar::imageSize(ScrollBar::kVerticalStyle, StyleKeys::barSkin);
+    const SIZE bar = ScrollBar::imageSize(ScrollBar::kVerticalStyle, AttrKeys::barSkin);
     return bar.cx > 0 ? bar.cx : kDefaultThickness;
 }
 
 int ScrollPanel::horizontalBarThickness() const
 {
-    const SIZE bar = ScrollBar::imageSize(ScrollBar::kHorizontalStyle, StyleKeys::barSkin);
+    const SIZE bar = ScrollBar::imageSize(ScrollBar::kHorizontalStyle, AttrKeys::barSkin);
     return bar.cy > 0 ? bar.cy : kDefaultThickness;
 }
 
@@ -89,8 +89,8 @@ SIZE ScrollPanel::arrangeOverride(int width, int height)
     const int verticalPosition = m_verticalBar ? m_verticalBar->position() : 0;
     const int horizontalPosition = m_horizontalBar ? m_horizontalBar->position() : 0;
     removeBars();
-    decideBars(width, height, intAttrOr(scrollVerticalKey, EnumWords::automatic.asInt()),
-               intAttrOr(scrollHorizontalKey, EnumWords::never.asInt()));
+    decideBars(width, height, intAttrOr(AttrKeys::scrollvertical, EnumWords::automatic.asInt()),
+               intAttrOr(AttrKeys::scrollhorizontal, EnumWords::never.asInt()));
 
     const int viewWidth = width - (m_verticalShown ? verticalBarThickness() : 0);
     const int viewHeight = height - (m_horizontalShown ? horizontalBarThickness() : 0);

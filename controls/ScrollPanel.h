@@ -17,8 +17,6 @@ class ScrollPanel : public Panel {
 public:
     static constexpr int kDefaultThickness = 17;
     static constexpr int kLineStep = 20;
-    static inline const AttrKey scrollVerticalKey = AttrKey::intern(L"scrollvertical");
-    static inline const AttrKey scrollHorizontalKey = AttrKey::intern(L"scrollhorizontal");
 
     bool verticalShown() const { return m_verticalShown; }
     bool horizontalShown() const { return m_horizontalShown; }

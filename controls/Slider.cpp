@@ -7,7 +7,6 @@
 #include "IStylePainter.h"
 #include "MarkupSystem.h"
 #include "Style.h"
-#include "StyleKeys.h"
 #include "UiSystem.h"
 
 #include <algorithm>
@@ -54,7 +53,7 @@ Image* Slider::thumbImage() const
     MarkupSystem* markup = MarkupSystem::instance();
     Style* style = markup ? markup->getStyle(styleName()) : nullptr;
     std::wstring_view name;
-    if (!style || !style->findTextAttr(StyleKeys::thumbUpSkin, name))
+    if (!style || !style->findTextAttr(AttrKeys::thumbUpSkin, name))
         return nullptr;
     return markup->resourceRegistry().getImage(name);
 }

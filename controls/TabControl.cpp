@@ -2,6 +2,7 @@
 
 #include "TabItem.h"
 
+#include "AttrKeys.h"
 #include "EnumWords.h"
 #include "EventId.h"
 #include "LiveControls.h"
@@ -38,7 +39,7 @@ void waitUntil(LONGLONG deadline)
 
 TabControl::Placement TabControl::placement() const
 {
-    const int32_t word = intAttrOr(tabPlacementKey, EnumWords::top.asInt());
+    const int32_t word = intAttrOr(AttrKeys::tabPlacement, EnumWords::top.asInt());
     if (word == EnumWords::top.asInt())
         return Placement::Top;
     if (word == EnumWords::left.asInt())
@@ -68,7 +69,7 @@ SIZE TabControl::measureOverride(int width, int height)
     if (!firstChild())
         return {0, 0};
     placeContents();
-    m_stripThickness = intAttrOr(tabHeightKey, 0);
+    m_stripThickness = intAttrOr(AttrKeys::tabHeight, 0);
     const Placement where = placement();
     if (where == Placement::Other)
         return {0, 0};

@@ -16,8 +16,6 @@ class TabControl : public Panel {
 public:
     static constexpr int kSlideSteps = 10;
     static constexpr int kSlideStepMs = 10;
-    static inline const AttrKey tabHeightKey = AttrKey::intern(L"tabHeight");
-    static inline const AttrKey tabPlacementKey = AttrKey::intern(L"tabPlacement");
 
     TabItem* selectedItem() const { return m_selected; }
     // In the tab control's own coordinates, as the last arrange left them.

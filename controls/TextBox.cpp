@@ -1,11 +1,11 @@
 #include "TextBox.h"
 
+#include "AttrKeys.h"
 #include "EventId.h"
 #include "IControlWindow.h"
 #include "LiveControls.h"
 #include "ResourceRegistry.h"
 #include "SavedDcState.h"
-#include "StyleKeys.h"
 
 #include <algorithm>
 #include <cstring>
@@ -185,7 +185,7 @@ void TextBox::onAttached(Control*, Event*)
     m_horizontalPadding = kHorizontalPadding;
     m_verticalPadding = kVerticalPadding;
     std::wstring_view initial;
-    if (findTextAttr(StyleKeys::text, initial))
+    if (findTextAttr(AttrKeys::text, initial))
         setText(std::wstring(initial));
 }
 

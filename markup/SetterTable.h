@@ -1,7 +1,7 @@
 #pragma once
-// Attribute name (case-sensitive) -> the setter that parses and stores it.
-// The same vocabulary serves layouts and style files. Filled once when the
-// markup system starts.
+// Attribute name (case-sensitive) -> the setter that parses and stores it,
+// one entry per ATTRIBUTE line of Attributes.def. The same vocabulary serves
+// layouts and style files. Filled once when the markup system starts.
 
 #include "ISetter.h"
 
@@ -34,7 +34,7 @@ public:
 
 private:
     template <typename Setter>
-    void add(const wchar_t* name);
+    void add(const wchar_t* name, AttrKey key);
 
     std::map<std::wstring, std::unique_ptr<duiField::ISetter>, std::less<>> m_setters;
 };

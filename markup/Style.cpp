@@ -1,8 +1,8 @@
 #include "Style.h"
 
+#include "AttrKeys.h"
 #include "Image.h"
 #include "ResourceRegistry.h"
-#include "StyleKeys.h"
 #include "TextPainter.h"
 
 #include "Control.h"
@@ -53,7 +53,7 @@ void Style::paintSkin(HDC hdc, const RECT& rect, AttrKey key) const
     if (!image)
         return;
     RECT borders;
-    if (findRectAttr(StyleKeys::scaleGrid, borders))
+    if (findRectAttr(AttrKeys::scaleGrid, borders))
         image->drawNineGrid(hdc, rect, borders);
     else
         image->drawStretched(hdc, rect);
@@ -63,11 +63,11 @@ void Style::drawFocusMark(HDC hdc, const RECT& rect, const Control& control) con
 {
     if (!control.hasFlag(ControlFlag::Focused))
         return;
-    Image* image = imageOf(StyleKeys::focusSkin);
+    Image* image = imageOf(AttrKeys::focusSkin);
     if (!image)
         return;
     RECT borders;
-    if (findRectAttr(StyleKeys::focusScaleGrid, borders))
+    if (findRectAttr(AttrKeys::focusScaleGrid, borders))
         image->drawNineGrid(hdc, rect, borders);
     else
         image->drawStretched(hdc, rect);
@@ -76,12 +76,12 @@ void Style::drawFocusMark(HDC hdc, const RECT& rect, const Control& control) con
 AttrKey Style::plainSkinOf(const Control& control)
 {
     if (!isEnabled(control))
-        return StyleKeys::disabledSkin;
+        return AttrKeys::disabledSkin;
     if (isPressed(control) || isChecked(control))
-        return StyleKeys::downSkin;
+        return AttrKeys::downSkin;
     if (isHover(control) || control.hasFlag(ControlFlag::Focused))
-        return StyleKeys::overSkin;
-    return StyleKeys::upSkin;
+        return AttrKeys::overSkin;
+    return AttrKeys::upSkin;
 }
 
 AttrKey Style::checkStateKey(const Control& control, AttrKey checkedDisabled, AttrKey checkedDown, AttrKey checkedOver,
@@ -99,18 +99,18 @@ AttrKey Style::checkStateKey(const Control& control, AttrKey checkedDisabled, At
 
 int32_t Style::textColorOr(int32_t fallback) const
 {
-    return intAttrOr(StyleKeys::textColor, fallback);
+    return intAttrOr(AttrKeys::textColor, fallback);
 }
 
 int32_t Style::iconGap() const
 {
-    return intAttrOr(StyleKeys::iconGap, 2);
+    return intAttrOr(AttrKeys::iconGap, 2);
 }
 
 RECT Style::offsetWhenPressed(const RECT& rect, const Control& control) const
 {
     RECT moved = rect;
-    if (isPressed(control) && intAttrOr(StyleKeys::downOffset, 0) == 1)
+    if (isPressed(control) && intAttrOr(AttrKeys::downOffset, 0) == 1)
         OffsetRect(&moved, 1, 1);
     return moved;
 }
@@ -121,7 +121,7 @@ HFONT Style::fontOf(const Control& control)
     if (!registry)
         return nullptr;
     std::wstring_view name = L"Default";
-    control.findTextAttr(StyleKeys::font, name);
+    control.findTextAttr(AttrKeys::font, name);
     return registry->getFont(name);
 }
 
@@ -147,7 +147,7 @@ std::wstring_view Style::textOf(const Control& control, AttrKey key)
 
 void Style::drawButtonText(HDC hdc, const RECT& rect, const Control& control) const
 {
-    drawControlText(hdc, offsetWhenPressed(rect, control), control, textOf(control, StyleKeys::text),
+    drawControlText(hdc, offsetWhenPressed(rect, control), control, textOf(control, AttrKeys::text),
                     textColorOr(0xFFFFFF), DT_CENTER | DT_VCENTER);
 }
 
@@ -178,7 +178,7 @@ void Style::drawIconAndText(HDC hdc, const RECT& rect, const Control& control, s
     } else {
         const SIZE textSize = measureText(hdc, text, fontOf(control));
         const int gap = iconGap();
-        const int32_t placement = intAttrOr(StyleKeys::textPlacement, EnumWords::right.asInt());
+        const int32_t placement = intAttrOr(AttrKeys::textPlacement, EnumWords::right.asInt());
         if (placement == EnumWords::right.asInt()) {
             const int x = (rect.left + rect.right - gap - textSize.cx - icon->width()) / 2;
             icon->draw(hdc, x, (rect.top + rect.bottom - icon->height()) / 2);

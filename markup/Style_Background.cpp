@@ -1,8 +1,8 @@
 #include "Style_Background.h"
 
-#include "StyleKeys.h"
+#include "AttrKeys.h"
 
 void Style_Background::draw(HDC hdc, const RECT& rect, Control&)
 {
-    paintSkin(hdc, rect, StyleKeys::img);
+    paintSkin(hdc, rect, AttrKeys::img);
 }

@@ -1,6 +1,6 @@
 #include "Style_Button.h"
 
-#include "StyleKeys.h"
+#include "AttrKeys.h"
 
 void Style_Button::draw(HDC hdc, const RECT& rect, Control& control)
 {

@@ -1,7 +1,7 @@
 #include "Style_ButtonEx.h"
 
+#include "AttrKeys.h"
 #include "Image.h"
-#include "StyleKeys.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ int frameOf(bool enabled, bool pressed, bool hover)
 
 void Style_ButtonEx::draw(HDC hdc, const RECT& rect, Control& control)
 {
-    if (Image* strip = imageOf(StyleKeys::src)) {
+    if (Image* strip = imageOf(AttrKeys::src)) {
         const int frameHeight = strip->height() / 4;
         const int frame = frameOf(isEnabled(control), isPressed(control), isHover(control));
         strip->drawRegion(hdc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,

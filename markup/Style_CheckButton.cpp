@@ -1,11 +1,11 @@
 #include "Style_CheckButton.h"
 
+#include "AttrKeys.h"
 #include "Image.h"
-#include "StyleKeys.h"
 
 void Style_CheckButton::draw(HDC hdc, const RECT& rect, Control& control)
 {
-    using K = StyleKeys;
+    using K = AttrKeys;
     const AttrKey iconKey = checkStateKey(control, K::checkedDisabledIcon, K::checkedDownIcon, K::checkedOverIcon,
                                           K::checkedUpIcon, K::disabledIcon, K::downIcon, K::overIcon, K::upIcon);
     // Without the state's icon the text keeps its place after an empty one.

@@ -1,7 +1,7 @@
 #include "Style_CheckButtonEx.h"
 
+#include "AttrKeys.h"
 #include "Image.h"
-#include "StyleKeys.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ int frameOf(bool checked, bool enabled, bool pressed, bool hover)
 void Style_CheckButtonEx::draw(HDC hdc, const RECT& rect, Control& control)
 {
     int stripWidth = 0;
-    if (Image* strip = imageOf(StyleKeys::src)) {
+    if (Image* strip = imageOf(AttrKeys::src)) {
         const int frameHeight = strip->height() / 8;
         const int frame = frameOf(isChecked(control), isEnabled(control), isPressed(control), isHover(control));
         strip->drawRegion(hdc, rect.left, rect.top, strip->width(), frameHeight, frame * frameHeight, strip->width(),
@@ -29,6 +29,6 @@ void Style_CheckButtonEx::draw(HDC hdc, const RECT& rect, Control& control)
     }
     RECT textRect = rect;
     textRect.left = rect.left + stripWidth + iconGap() + 2;
-    drawDcFontText(hdc, textRect, textOf(control, StyleKeys::text), textColorOr(0xFFFFFF));
+    drawDcFontText(hdc, textRect, textOf(control, AttrKeys::text), textColorOr(0xFFFFFF));
     drawFocusMark(hdc, rect, control);
 }

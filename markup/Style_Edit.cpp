@@ -1,13 +1,13 @@
 #include "Style_Edit.h"
 
-#include "StyleKeys.h"
+#include "AttrKeys.h"
 
 void Style_Edit::draw(HDC hdc, const RECT& rect, Control& control)
 {
-    AttrKey skin = StyleKeys::upSkin;
+    AttrKey skin = AttrKeys::upSkin;
     if (!isEnabled(control))
-        skin = StyleKeys::disabledSkin;
+        skin = AttrKeys::disabledSkin;
     else if (isHover(control))
-        skin = StyleKeys::overSkin;
+        skin = AttrKeys::overSkin;
     paintSkin(hdc, rect, skin);
 }

@@ -1,10 +1,10 @@
 #include "Style_IconButton.h"
 
-#include "StyleKeys.h"
+#include "AttrKeys.h"
 
 void Style_IconButton::draw(HDC hdc, const RECT& rect, Control& control)
 {
     Style::draw(hdc, rect, control);
-    drawIconAndText(hdc, rect, control, textOf(control, StyleKeys::icon), textOf(control, StyleKeys::text),
+    drawIconAndText(hdc, rect, control, textOf(control, AttrKeys::icon), textOf(control, AttrKeys::text),
                     textColorOr(0x000000));
 }

@@ -1,8 +1,8 @@
 #include "Style_ScrollBar.h"
 
+#include "AttrKeys.h"
 #include "Image.h"
 #include "ScrollBarParts.h"
-#include "StyleKeys.h"
 
 #include "Control.h"
 
@@ -28,7 +28,7 @@ AttrKey arrowSkin(const ScrollBarParts::Part& part, bool enabled, AttrKey disabl
 
 void Style_ScrollBar::draw(HDC hdc, const RECT& rect, Control& control)
 {
-    using K = StyleKeys;
+    using K = AttrKeys;
     paintSkin(hdc, rect, K::barSkin);
     const auto* bar = dynamic_cast<const ScrollBarParts*>(&control);
     if (!bar)

@@ -1,8 +1,8 @@
 #include "Style_Slider.h"
 
+#include "AttrKeys.h"
 #include "Image.h"
 #include "SliderParts.h"
-#include "StyleKeys.h"
 
 #include "Control.h"
 
@@ -26,16 +26,16 @@ void Style_Slider::draw(HDC hdc, const RECT& rect, Control& control)
         return;
     RECT thumb = slider->thumbRect();
     OffsetRect(&thumb, rect.left, rect.top);
-    const RECT borders = rectAttrOr(StyleKeys::scaleGrid, RECT{0, 0, 0, 0});
+    const RECT borders = rectAttrOr(AttrKeys::scaleGrid, RECT{0, 0, 0, 0});
     const int centre = (thumb.left + thumb.right) / 2;
-    drawBar(hdc, imageOf(StyleKeys::barSkin), centre, rect.right, rect, borders);
-    drawBar(hdc, imageOf(StyleKeys::trackSkin), rect.left, centre, rect, borders);
+    drawBar(hdc, imageOf(AttrKeys::barSkin), centre, rect.right, rect, borders);
+    drawBar(hdc, imageOf(AttrKeys::trackSkin), rect.left, centre, rect, borders);
 
-    AttrKey thumbSkin = StyleKeys::thumbUpSkin;
+    AttrKey thumbSkin = AttrKeys::thumbUpSkin;
     if (isPressed(control))
-        thumbSkin = StyleKeys::thumbDownSkin;
+        thumbSkin = AttrKeys::thumbDownSkin;
     else if (isChecked(control))
-        thumbSkin = StyleKeys::thumbOverSkin;
+        thumbSkin = AttrKeys::thumbOverSkin;
     if (Image* image = imageOf(thumbSkin))
         image->drawStretched(hdc, thumb);
 }

@@ -1,20 +1,20 @@
 #include "Style_ToggleIconButton.h"
 
-#include "StyleKeys.h"
+#include "AttrKeys.h"
 
 void Style_ToggleIconButton::draw(HDC hdc, const RECT& rect, Control& control)
 {
-    AttrKey skin = StyleKeys::upSkin;
+    AttrKey skin = AttrKeys::upSkin;
     if (!isEnabled(control))
-        skin = StyleKeys::disabledSkin;
+        skin = AttrKeys::disabledSkin;
     else if (isPressed(control))
-        skin = StyleKeys::downSkin;
+        skin = AttrKeys::downSkin;
     else if (isHover(control))
-        skin = StyleKeys::overSkin;
+        skin = AttrKeys::overSkin;
     paintSkin(hdc, rect, skin);
 
     const bool checked = isChecked(control);
-    drawIconAndText(hdc, rect, control, textOf(control, checked ? StyleKeys::offIcon : StyleKeys::icon),
-                    textOf(control, checked ? StyleKeys::offText : StyleKeys::text), textColorOr(0x000000));
+    drawIconAndText(hdc, rect, control, textOf(control, checked ? AttrKeys::offIcon : AttrKeys::icon),
+                    textOf(control, checked ? AttrKeys::offText : AttrKeys::text), textColorOr(0x000000));
     drawFocusMark(hdc, rect, control);
 }

@@ -12,7 +12,6 @@
 #include "ScriptBookkeeping.h"
 #include "ScriptObjects.h"
 #include "ScriptValues.h"
-#include "StyleKeys.h"
 #include "TextBox.h"
 #include "WindowImpl.h"
 
@@ -23,8 +22,6 @@ namespace ScriptControlObject {
 namespace {
 
 using ScriptObjects::controlMethod;
-
-const AttrKey colorKey = AttrKey::intern(L"color");
 
 Control& controlOf(HandleNumber self)
 {
@@ -163,13 +160,13 @@ int getName(lua_State* L)
 
 int setText(lua_State* L, HandleNumber self)
 {
-    return setTextAttribute(L, self, StyleKeys::text, true);
+    return setTextAttribute(L, self, AttrKeys::text, true);
 }
 
 int getText(lua_State* L, HandleNumber self)
 {
     std::wstring_view text;
-    controlOf(self).findTextAttr(StyleKeys::text, text);
+    controlOf(self).findTextAttr(AttrKeys::text, text);
     pushWide(L, text);
     return 1;
 }
@@ -182,7 +179,7 @@ int setToolTip(lua_State* L, HandleNumber self)
 int setColor(lua_State* L, HandleNumber self)
 {
     Control& control = controlOf(self);
-    control.setIntAttr(colorKey, int32_t(integerArgument(L, 2)));
+    control.setIntAttr(AttrKeys::color, int32_t(integerArgument(L, 2)));
     control.invalidate(false);
     lua_pushvalue(L, 2);
     return 1;

@@ -12,6 +12,7 @@
 #include "ProgressBar.h"
 #include "TextBox.h"
 
+#include "AttrKeys.h"
 #include "EventId.h"
 
 #include <oleacc.h>
@@ -169,15 +170,15 @@ protected:
         auto root = makeRoot(400, 200);
         Grid& page = place<Grid>(*root, {0, 0, 400, 200});
         ok = &place<Button>(page, {300, 150, 380, 180});
-        ok->setTextAttr(Label::text, L"确定");
+        ok->setTextAttr(AttrKeys::text, L"确定");
         disabled = &place<Button>(page, {200, 150, 280, 180});
-        disabled->setTextAttr(Label::text, L"Later");
+        disabled->setTextAttr(AttrKeys::text, L"Later");
         disabled->setFlag(ControlFlag::Enabled, false);
         agree = &place<CheckBox>(page, {10, 150, 100, 175});
-        agree->setTextAttr(Label::text, L"Agree");
+        agree->setTextAttr(AttrKeys::text, L"Agree");
         agree->setFlag(ControlFlag::Checked, true);
         Label& link = place<Label>(page, {110, 150, 160, 175});
-        link.setTextAttr(Label::text, L"Licence");
+        link.setTextAttr(AttrKeys::text, L"Licence");
         link.setFlag(ControlFlag::TabStop, true);
         folder = &place<TextBox>(page, {10, 10, 200, 40});
         folder->setTextAttr(AttrKeys::accName, L"Folder");
@@ -188,7 +189,7 @@ protected:
         progress->setPosition(4);
         place(page, {250, 10, 300, 60}, L"#336699");
         Grid& hidden = place<Grid>(*root, {0, 0, 400, 200});
-        place<Button>(hidden, {10, 10, 50, 50}).setTextAttr(Label::text, L"Hidden");
+        place<Button>(hidden, {10, 10, 50, 50}).setTextAttr(AttrKeys::text, L"Hidden");
         hidden.setFlag(ControlFlag::Visible, false);
         window = open(std::make_unique<WindowImpl>(), std::move(root), kWindowAt);
         ASSERT_TRUE(window);

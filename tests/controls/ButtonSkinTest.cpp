@@ -8,11 +8,11 @@
 #include "CheckBox.h"
 #include "ImageButton.h"
 
+#include "AttrKeys.h"
 #include "Image.h"
 #include "LoaderFileSystem.h"
 #include "MarkupSystem.h"
 #include "OffscreenSurface.h"
-#include "StyleKeys.h"
 
 #include <functional>
 #include <string>
@@ -204,7 +204,7 @@ TEST_F(ButtonSkinTest, ImageButtonDrawsItsImageUnderItsStyle)
     ASSERT_TRUE(image);
     ImageButton* button = openWith<ImageButton>(nullptr, *image);
     ASSERT_TRUE(button);
-    button->setTextAttr(StyleKeys::img, L"button_hover.png");
+    button->setTextAttr(AttrKeys::img, L"button_hover.png");
 
     runSteps({
         {"image alone", L"button_hover.png", [&] {

@@ -7,13 +7,13 @@
 
 #include "LabelWindowFixture.h"
 
+#include "AttrKeys.h"
 #include "ComboBox.h"
 #include "ComboHelperWnd.h"
 #include "ListBox.h"
 #include "ScrollBar.h"
 #include "StackPanel.h"
 #include "StepTimer.h"
-#include "StyleKeys.h"
 #include "WindowShot.h"
 
 #include <gtest/gtest.h>
@@ -98,7 +98,7 @@ protected:
         away = &place<Control>(*root, kAwayArea);
         for (const std::wstring& item : items)
             combo->addItem(item);
-        combo->setTextAttr(StyleKeys::text, text);
+        combo->setTextAttr(AttrKeys::text, text);
         window = open(std::make_unique<WindowImpl>(), std::move(root), at);
         ASSERT_TRUE(window);
         ASSERT_TRUE(combo->popup());
@@ -142,7 +142,7 @@ protected:
     std::wstring comboText() const
     {
         std::wstring_view text;
-        combo->findTextAttr(StyleKeys::text, text);
+        combo->findTextAttr(AttrKeys::text, text);
         return std::wstring(text);
     }
 
@@ -237,7 +237,7 @@ TEST_F(ComboBoxTest, KeysMoveThroughTheListEnterPicksAndEscapeKeepsTheText)
     events.watch(list(), "list", {EventId::KeyPress});
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        combo->setTextAttr(StyleKeys::text, test.shown);
+        combo->setTextAttr(AttrKeys::text, test.shown);
         events.clear();
         steps.then([&] { return popupShown(); }, [&] { press(test.keys); });
         ASSERT_TRUE(clickComboAndRunSteps());

@@ -9,7 +9,6 @@
 #include "ListBox.h"
 #include "Panel.h"
 #include "StackPanel.h"
-#include "StyleKeys.h"
 
 #include <memory>
 
@@ -29,7 +28,7 @@ Child& addWithId(Panel& parent, int32_t id)
     return static_cast<Child&>(*parent.addChild(std::move(child)));
 }
 
-std::wstring textOf(const Control* control, AttrKey key = StyleKeys::text)
+std::wstring textOf(const Control* control, AttrKey key = AttrKeys::text)
 {
     std::wstring_view text;
     if (control)

@@ -4,11 +4,11 @@
 
 #include "LabelWindowFixture.h"
 
+#include "AttrKeys.h"
 #include "Drawing.h"
 #include "Label.h"
 #include "LinkLabel.h"
 #include "MarkupSystem.h"
-#include "StyleKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ protected:
     static std::unique_ptr<Label> makeLabel(const wchar_t* text)
     {
         auto label = std::make_unique<Label>();
-        label->setTextAttr(Label::text, text);
+        label->setTextAttr(AttrKeys::text, text);
         return label;
     }
 
@@ -62,7 +62,7 @@ TEST_F(LabelTest, ElementNamesCreateTheDisplayControlsWithTheirClassNames)
 TEST_F(LabelTest, TextIsDrawnInItsColourAndFont)
 {
     auto label = makeLabel(L"Setup");
-    label->setIntAttr(Label::color, 0xFF0000);
+    label->setIntAttr(AttrKeys::color, 0xFF0000);
     paintOnSurface(*label, kArea);
     const RECT small = inkBounds();
     ASSERT_LT(small.left, small.right);
@@ -76,7 +76,7 @@ TEST_F(LabelTest, TextIsDrawnInItsColourAndFont)
         }
     EXPECT_TRUE(red);
 
-    label->setTextAttr(Label::font, L"Default.Big");
+    label->setTextAttr(AttrKeys::font, L"Default.Big");
     paintOnSurface(*label, kArea);
     const RECT big = inkBounds();
     EXPECT_GT(big.right - big.left, (small.right - small.left) * 3 / 2);
@@ -107,10 +107,10 @@ TEST_F(LabelTest, TextIsAlignedInThePaddedRectangleAndCentredVertically)
     } cases[] = {{nullptr, padding.left}, {L"left", padding.left}, {L"center", -1}, {L"right", -2}};
     for (const auto& c : cases) {
         auto label = makeLabel(L"Wide caption");
-        label->setTextAttr(Label::font, L"Default.Big");
-        label->setRectAttr(Label::padding, padding.left, padding.top, padding.right, padding.bottom);
+        label->setTextAttr(AttrKeys::font, L"Default.Big");
+        label->setRectAttr(AttrKeys::padding, padding.left, padding.top, padding.right, padding.bottom);
         if (c.align)
-            label->setIntAttr(Label::textAlign, EnumWords::valueOf(c.align));
+            label->setIntAttr(AttrKeys::textAlign, EnumWords::valueOf(c.align));
         paintOnSurface(*label, kArea);
         const RECT ink = inkBounds();
         const std::wstring name = c.align ? c.align : L"(absent)";
@@ -127,7 +127,7 @@ TEST_F(LabelTest, TextIsAlignedInThePaddedRectangleAndCentredVertically)
 TEST_F(LabelTest, TextWiderThanTheRectangleIsClippedOnOneLine)
 {
     auto label = makeLabel(L"A caption far too long for its little rectangle");
-    label->setRectAttr(Label::padding, 0, 20, 300, 20);
+    label->setRectAttr(AttrKeys::padding, 0, 20, 300, 20);
     paintOnSurface(*label, kArea);
     const RECT ink = inkBounds();
     EXPECT_LE(ink.right, kArea.right - 300);
@@ -138,20 +138,20 @@ TEST_F(LabelTest, TextWiderThanTheRectangleIsClippedOnOneLine)
 TEST_F(LabelTest, MeasureIsTheTextExtentPlusPadding)
 {
     auto label = makeLabel(L"Install now");
-    label->setTextAttr(Label::font, L"Default.Big");
+    label->setTextAttr(AttrKeys::font, L"Default.Big");
     const SIZE extent = extentOf(L"Install now", L"Default.Big");
     ASSERT_GT(extent.cx, 0);
     const SIZE bare = measured(*label);
     EXPECT_EQ(bare.cx, extent.cx);
     EXPECT_EQ(bare.cy, extent.cy);
 
-    label->setRectAttr(Label::padding, 3, 4, 5, 6);
+    label->setRectAttr(AttrKeys::padding, 3, 4, 5, 6);
     const SIZE padded = measured(*label);
     EXPECT_EQ(padded.cx, extent.cx + 8);
     EXPECT_EQ(padded.cy, extent.cy + 10);
 
     Label empty;
-    empty.setRectAttr(Label::padding, 3, 4, 5, 6);
+    empty.setRectAttr(AttrKeys::padding, 3, 4, 5, 6);
     const SIZE alone = measured(empty);
     EXPECT_EQ(alone.cx, 8);
     EXPECT_EQ(alone.cy, 10);
@@ -162,7 +162,7 @@ TEST_F(LabelTest, MeasureIsTheTextExtentPlusPadding)
 TEST_F(LabelTest, ImageIsStretchedOverTheControlAndMeasuresToItsOwnSize)
 {
     Drawing image;
-    image.setTextAttr(StyleKeys::src, L"halves.png");
+    image.setTextAttr(AttrKeys::src, L"halves.png");
     const SIZE size = measured(image);
     EXPECT_EQ(size.cx, 10);
     EXPECT_EQ(size.cy, 10);
@@ -177,7 +177,7 @@ TEST_F(LabelTest, ImageIsStretchedOverTheControlAndMeasuresToItsOwnSize)
     for (const wchar_t* src : {L"missing.png", static_cast<const wchar_t*>(nullptr)}) {
         Drawing absent;
         if (src)
-            absent.setTextAttr(StyleKeys::src, src);
+            absent.setTextAttr(AttrKeys::src, src);
         const SIZE none = measured(absent);
         EXPECT_EQ(none.cx, 0);
         EXPECT_EQ(none.cy, 0);
@@ -208,11 +208,11 @@ TEST_F(LinkLabelTest, LabelLetsClicksThroughWhileTheLinkTakesThemUnderTheHandCur
     auto root = makeRoot(300, 100);
     Grid& grid = *root;
     Label& label = place<Label>(grid, {10, 10, 140, 40});
-    label.setTextAttr(Label::text, L"Caption");
+    label.setTextAttr(AttrKeys::text, L"Caption");
     LinkLabel& link = place<LinkLabel>(grid, {150, 10, 290, 40});
-    link.setTextAttr(Label::text, L"Licence");
+    link.setTextAttr(AttrKeys::text, L"Licence");
     // Not a web address: the press is taken but nothing is started.
-    link.setTextAttr(LinkLabel::url, L"file:///C:/windows/notepad.exe");
+    link.setTextAttr(AttrKeys::url, L"file:///C:/windows/notepad.exe");
     events.watch(grid, "root", {EventId::LButtonDown, EventId::LButtonUp});
     WindowImpl* window = open(std::make_unique<WindowImpl>(), std::move(root), {100, 100});
     ASSERT_TRUE(window);

@@ -3,6 +3,7 @@
 // view, the wheel and the bar's requests scroll in whole items, each change
 // of the selection raising ValueChange.
 
+#include "AttrKeys.h"
 #include "ScrollPanelFixture.h"
 
 #include "CreatorRegistry.h"
@@ -29,7 +30,7 @@ protected:
         ScrollPanelFixture::SetUp();
         list = &openWith<ListBox>(0, 0, EnumWords::automatic.asInt(), EnumWords::never.asInt());
         ASSERT_TRUE(window);
-        list->setIntAttr(ListBox::itemHeightKey, 24);
+        list->setIntAttr(AttrKeys::itemHeight, 24);
         for (int i = 0; i < kItems; ++i) {
             Control* item = list->addItem(L"Item " + std::to_wstring(i));
             item->setFlag(ControlFlag::PressClearsFocus, true);
@@ -73,7 +74,7 @@ TEST_F(ListBoxTest, PressPicksTheItemAndTakesTheFocusDespiteAnItemThatClearsIt)
     EXPECT_FALSE(item(1)->hasFlag(ControlFlag::Checked));
     EXPECT_EQ(changes(), 2);
     std::wstring_view text;
-    ASSERT_TRUE(list->selectedItem()->findTextAttr(Label::text, text));
+    ASSERT_TRUE(list->selectedItem()->findTextAttr(AttrKeys::text, text));
     EXPECT_EQ(text, L"Item 2");
 }
 
@@ -155,7 +156,7 @@ TEST_F(ListBoxTest, ClearEmptiesTheListAndAnAbsentItemHeightHasADefault)
     EXPECT_EQ(list->verticalBar(), nullptr);
 
     for (int32_t height : {0, -5}) {
-        list->setIntAttr(ListBox::itemHeightKey, height);
+        list->setIntAttr(AttrKeys::itemHeight, height);
         EXPECT_EQ(list->itemHeight(), ListBox::kDefaultItemHeight);
     }
     ListBox fresh;

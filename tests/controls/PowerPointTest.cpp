@@ -1,6 +1,7 @@
 // The slideshow: hold and fade tick counts, the cross-fade's pixels at sample
 // frames, start and stop, and image lists that do not fit the show.
 
+#include "AttrKeys.h"
 #include "LabelWindowFixture.h"
 
 #include "PowerPoint.h"
@@ -28,7 +29,7 @@ protected:
     void attach(const wchar_t* images)
     {
         if (images)
-            show.setTextAttr(PowerPoint::imagelist, images);
+            show.setTextAttr(AttrKeys::imagelist, images);
         show.attach(fakeWindow);
         show.arrange(kShow.left, kShow.top, kShow.right, kShow.bottom);
     }
@@ -165,7 +166,7 @@ TEST_F(PowerPointTest, ListsThatDoNotFitTheShowDrawOnlyWholeImagesOrNothing)
     for (const auto& c : cases) {
         PowerPoint candidate;
         if (c.images)
-            candidate.setTextAttr(PowerPoint::imagelist, c.images);
+            candidate.setTextAttr(AttrKeys::imagelist, c.images);
         candidate.attach(fakeWindow);
         candidate.playStart();
         for (int i = 0; i < c.ticks; ++i)

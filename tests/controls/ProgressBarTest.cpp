@@ -2,6 +2,7 @@
 // revealed from the left up to position / range of the fill rectangle,
 // inside whatever clip the caller has selected.
 
+#include "AttrKeys.h"
 #include "LabelWindowFixture.h"
 
 #include "ProgressBar.h"
@@ -20,8 +21,8 @@ protected:
     void SetUp() override
     {
         LabelWindowFixture::SetUp();
-        bar.setTextAttr(ProgressBar::progressbkimg, L"gray.png");
-        bar.setTextAttr(ProgressBar::progressimg, L"green.png");
+        bar.setTextAttr(AttrKeys::progressbkimg, L"gray.png");
+        bar.setTextAttr(AttrKeys::progressimg, L"green.png");
     }
 
     ProgressBar bar;
@@ -49,7 +50,7 @@ TEST_F(ProgressBarTest, ForegroundIsRevealedUpToThePositionWithinTheFill)
         bar.setRange(c.range);
         bar.setPosition(c.position);
         if (c.margin.left)
-            bar.setRectAttr(ProgressBar::progressmargin, c.margin.left, c.margin.top, c.margin.right,
+            bar.setRectAttr(AttrKeys::progressmargin, c.margin.left, c.margin.top, c.margin.right,
                             c.margin.bottom);
         paintOnSurface(bar, kBar);
         const int row = (kBar.top + kBar.bottom) / 2;
@@ -78,7 +79,7 @@ TEST_F(ProgressBarTest, PositionIsStoredAsAtMostTheRangeAndKeptWhenTheRangeShrin
     EXPECT_EQ(bar.position(), 16);
     bar.setRange(4);
     EXPECT_EQ(bar.position(), 16);
-    bar.setRectAttr(ProgressBar::progressmargin, 2, 0, 2, 0);
+    bar.setRectAttr(AttrKeys::progressmargin, 2, 0, 2, 0);
     paintOnSurface(bar, kBar);
     // Full, and never beyond the fill rectangle.
     const int row = (kBar.top + kBar.bottom) / 2;

@@ -3,6 +3,7 @@
 // installer's own style archive, whose scroll bars are 12 pixels thick with
 // 12-pixel arrows, and one window with a 200 x 100 panel at kPanelArea.
 
+#include "AttrKeys.h"
 #include "LabelWindowFixture.h"
 
 #include "ScrollBar.h"
@@ -20,8 +21,8 @@ protected:
     {
         auto root = makeRoot(300, 200);
         auto& made = place<Panel>(*root, kPanelArea);
-        made.setIntAttr(ScrollPanel::scrollVerticalKey, vertical);
-        made.setIntAttr(ScrollPanel::scrollHorizontalKey, horizontal);
+        made.setIntAttr(AttrKeys::scrollvertical, vertical);
+        made.setIntAttr(AttrKeys::scrollhorizontal, horizontal);
         if (height > 0) {
             auto inner = std::make_unique<Control>();
             inner->setIntAttr(AttrKeys::width, width);

@@ -5,6 +5,7 @@
 // switches at once. The tab control sits away from its window's corner, so
 // tabs tested in the wrong space would be missed.
 
+#include "AttrKeys.h"
 #include "WindowFixture.h"
 
 #include "CreatorRegistry.h"
@@ -74,8 +75,8 @@ protected:
         const bool alongTop = placement == EnumWords::top;
         auto root = makeRoot(400, 260);
         tabs = &place<TabControl>(*root, kTabsArea, L"#8090a0");
-        tabs->setIntAttr(TabControl::tabHeightKey, alongTop ? kTopStrip : kLeftStrip);
-        tabs->setIntAttr(TabControl::tabPlacementKey, placement.asInt());
+        tabs->setIntAttr(AttrKeys::tabHeight, alongTop ? kTopStrip : kLeftStrip);
+        tabs->setIntAttr(AttrKeys::tabPlacement, placement.asInt());
         for (int i = 0; i < kTabs; ++i) {
             auto page = std::make_unique<PageProbe>();
             page->setTextAttr(AttrKeys::style, L"#ffffff");
@@ -284,7 +285,7 @@ TEST(TabControlLayoutTest, EachItemTakesItsFirstElementAsItsPage)
         loader.build(reinterpret_cast<const uint8_t*>(layout.data()), layout.size(), L"tabs.xml");
     auto* tabs = dynamic_cast<TabControl*>(built.get());
     ASSERT_TRUE(tabs);
-    EXPECT_EQ(tabs->intAttrOr(TabControl::tabHeightKey, 0), 24);
+    EXPECT_EQ(tabs->intAttrOr(AttrKeys::tabHeight, 0), 24);
     ASSERT_EQ(tabs->childCount(), 2);
     auto* first = dynamic_cast<TabItem*>(tabs->childAt(0));
     auto* second = dynamic_cast<TabItem*>(tabs->childAt(1));
