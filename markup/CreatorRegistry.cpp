@@ -28,11 +28,11 @@ CreatorRegistry::CreatorRegistry()
     registerControl<DockPanel>(L"DockPanel");
     registerControl<Grid>(L"Grid");
     registerControl<Grid>(L"Window");
-    // Containers whose own classes are still to come.
+    // Stand-ins for the containers of the controls layer.
     registerControl<Panel>(L"TabControl");
     registerControl<Panel>(L"ListBox");
     registerControl<Panel>(L"ScrollPanel");
-    // Leaf controls whose own classes are still to come.
+    // Stand-ins for its leaf controls.
     for (const wchar_t* name : {L"TabItem", L"ComboBox", L"ToggleIconButton", L"Edit", L"Image", L"Label", L"Slider",
                                 L"Button", L"IconButton", L"ToggleButton", L"RadioButton", L"CheckBox", L"TitleBar",
                                 L"TextBox", L"WebBrowser", L"Seperator", L"ImageButton", L"PowerPoint", L"LinkLabel",

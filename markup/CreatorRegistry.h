@@ -1,9 +1,9 @@
 #pragma once
 // Element name -> control class and style type name -> style class, both
-// case-sensitive. Filled once when the markup system starts; elements whose
-// control class does not exist yet create its nearest base (a Control or a
-// Panel), so every element name already builds a node of the right kind for
-// layout.
+// case-sensitive. Filled once when the markup system starts. The concrete
+// control classes sit above this layer: until registerControls puts them in,
+// each element creates its nearest base (a Control or a Panel), so a layout
+// loads into a tree of the right shape even without them.
 
 #include "Creator.h"
 

@@ -65,9 +65,8 @@ public:
 private:
     UiSystem() = default;
 
-    // The markup loader's setter table and creator registry, the resource
-    // registry and the layout loader belong here too; shutdownUi releases
-    // the latter two before taking the lock, the former two under it.
+    // The setter table, the creator registry, the resource registry and the
+    // layout loader live in MarkupSystem, which is shut down before this.
     UniqueModule m_imageLibrary;
     AlphaBlendFunction m_alphaBlend = nullptr;
     std::unique_ptr<Dispatcher> m_dispatcher;
