@@ -5,10 +5,10 @@
 #include "ListBox.h"
 
 #include "AttrKeys.h"
+#include "ControlRef.h"
 #include "DefaultStyles.h"
 #include "EventId.h"
 #include "IControlWindow.h"
-#include "LiveControls.h"
 #include "StackPanel.h"
 #include "Style.h"
 
@@ -87,7 +87,7 @@ void ComboBox::open()
     std::wstring_view current;
     findTextAttr(AttrKeys::text, current);
     const HWND owner = host->nativeWindow();
-    const uint64_t serial = this->serial();
+    const ControlRef self(this);
     ComboHelperWnd* popup = m_popup;
     setFlag(ControlFlag::Checked, true);
     invalidate(true);
@@ -95,7 +95,7 @@ void ComboBox::open()
     if (popup->runLoop())
         popup->close(owner);
     // The loop may have destroyed the combo, or its window.
-    if (!LiveControls::contains(this, serial))
+    if (!self.isLive())
         return;
     setFlag(ControlFlag::Checked, false);
     invalidate(false);

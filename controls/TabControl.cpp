@@ -3,9 +3,9 @@
 #include "TabItem.h"
 
 #include "AttrKeys.h"
+#include "ControlRef.h"
 #include "EnumWords.h"
 #include "EventId.h"
-#include "LiveControls.h"
 
 #include <algorithm>
 
@@ -97,9 +97,9 @@ SIZE TabControl::measureItems(int width, int height, bool alongTop)
 SIZE TabControl::arrangeOverride(int width, int height)
 {
     if (!m_selected) {
-        const uint64_t self = serial();
+        const ControlRef self(this);
         select(asItem(firstChild()));
-        if (!LiveControls::contains(this, self))
+        if (!self.isLive())
             return {width, height};
     }
     const int t = m_stripThickness;
@@ -148,16 +148,16 @@ void TabControl::select(TabItem* item)
 {
     if (item == m_selected || (item && item->parent() != this))
         return;
-    const uint64_t self = serial();
+    const ControlRef self(this);
     const int oldIndex = indexOf(m_selected);
     if (TabItem* old = m_selected) {
-        const uint64_t oldSerial = old->serial();
+        const ControlRef deselected(old);
         old->setFlag(ControlFlag::Checked, false);
         Event lost{EventId::ValueChange, EventRouting::Direct};
         old->raiseEvent(lost);
-        if (!LiveControls::contains(this, self))
+        if (!self.isLive())
             return;
-        if (LiveControls::contains(old, oldSerial))
+        if (deselected.isLive())
             old->invalidate(true);
     }
     m_selected = item;
@@ -165,7 +165,7 @@ void TabControl::select(TabItem* item)
         item->setFlag(ControlFlag::Checked, true);
         Event changed{EventId::ValueChange, EventRouting::Direct};
         raiseEvent(changed);
-        if (!LiveControls::contains(this, self))
+        if (!self.isLive())
             return;
         // A handler may have chosen another tab meanwhile: that one stands.
         Control* page = m_selected == item ? item->content() : nullptr;

@@ -1,9 +1,9 @@
 #include "TextBox.h"
 
 #include "AttrKeys.h"
+#include "ControlRef.h"
 #include "EventId.h"
 #include "IControlWindow.h"
-#include "LiveControls.h"
 #include "ResourceRegistry.h"
 #include "SavedDcState.h"
 
@@ -152,10 +152,10 @@ void TextBox::selectAll()
 
 bool TextBox::raiseValueChange()
 {
-    const uint64_t serial = this->serial();
+    const ControlRef self(this);
     Event change{EventId::ValueChange, EventRouting::Direct, 0, 0, 0};
     raiseEvent(change);
-    return LiveControls::contains(this, serial);
+    return self.isLive();
 }
 
 bool TextBox::insertAtCaret(std::wstring_view chars)

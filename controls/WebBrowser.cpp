@@ -1,8 +1,8 @@
 #include "WebBrowser.h"
 
+#include "ControlRef.h"
 #include "EventId.h"
 #include "IControlWindow.h"
-#include "LiveControls.h"
 #include "UiSystem.h"
 
 #include <exdispid.h>
@@ -153,10 +153,9 @@ SIZE WebBrowser::arrangeOverride(int width, int height)
 
 void WebBrowser::placeBrowserLater(void* control, uintptr_t serialLow, uintptr_t serialHigh)
 {
-    Control* target = static_cast<Control*>(control);
-    const uint64_t id = uint64_t(serialLow) | uint64_t(serialHigh) << 32;
-    if (LiveControls::contains(target, id))
-        static_cast<WebBrowser*>(target)->placeBrowser();
+    const ControlRef target(static_cast<Control*>(control), uint64_t(serialLow) | uint64_t(serialHigh) << 32);
+    if (Control* live = target.get())
+        static_cast<WebBrowser*>(live)->placeBrowser();
 }
 
 void WebBrowser::placeBrowser()

@@ -2,6 +2,7 @@
 
 #include "AttrKeys.h"
 #include "ControlIdMap.h"
+#include "ControlRef.h"
 #include "DelegateCollector.h"
 #include "EnumWords.h"
 #include "EventId.h"
@@ -25,14 +26,14 @@ uint64_t nextSerial()
 // A posted event remembers which control it was meant for.
 struct PostedEvent {
     Event event;
-    uint64_t serial;
+    ControlRef target;
 };
 
-void deliverPostedEvent(void*, uintptr_t target, uintptr_t record)
+void deliverPostedEvent(void*, uintptr_t, uintptr_t record)
 {
     std::unique_ptr<PostedEvent> posted(reinterpret_cast<PostedEvent*>(record));
-    auto* control = reinterpret_cast<Control*>(target);
-    if (!LiveControls::contains(control, posted->serial))
+    Control* control = posted->target.get();
+    if (!control)
         return;
     posted->event.result = 0;
     control->raiseEvent(posted->event);
@@ -195,16 +196,15 @@ void Control::raiseEvent(Event& event)
     // Preview runs the collection backwards: root first, each control's
     // handlers in the order they were added. A handler may detach or destroy
     // the target; the rest of the route then leads nowhere.
-    const uint64_t serial = m_serial;
-    collector.invoke(this, event, preview, [this, serial] { return LiveControls::contains(this, serial); });
+    const ControlRef self(this);
+    collector.invoke(this, event, preview, [self] { return self.isLive(); });
 }
 
 bool Control::postEvent(const Event& event)
 {
-    auto posted = std::make_unique<PostedEvent>(PostedEvent{event, m_serial});
+    auto posted = std::make_unique<PostedEvent>(PostedEvent{event, ControlRef(this)});
     posted->event.result = 0;
-    if (!UiSystem::post(this, &deliverPostedEvent, reinterpret_cast<uintptr_t>(this),
-                        reinterpret_cast<uintptr_t>(posted.get())))
+    if (!UiSystem::post(this, &deliverPostedEvent, 0, reinterpret_cast<uintptr_t>(posted.get())))
         return false;
     posted.release();
     return true;
@@ -220,10 +220,10 @@ void Control::setChecked(bool checked)
     if (hasFlag(ControlFlag::Checked) == checked)
         return;
     setFlag(ControlFlag::Checked, checked);
-    const uint64_t serial = m_serial;
+    const ControlRef self(this);
     Event change{EventId::ValueChange, EventRouting::Direct};
     raiseEvent(change);
-    if (LiveControls::contains(this, serial))
+    if (self.isLive())
         invalidate(false);
 }
 
@@ -276,10 +276,10 @@ void Control::attach(IControlWindow& window)
     int32_t id;
     if (findIntAttr(AttrKeys::id, id))
         window.idMap().insert(id, *this);
-    const uint64_t serial = m_serial;
+    const ControlRef self(this);
     Event attached{EventId::Attached, EventRouting::Direct};
     raiseEvent(attached);
-    if (!LiveControls::contains(this, serial))
+    if (!self.isLive())
         return;
     if (hasFlag(ControlFlag::IsPanel))
         for (Control* child = static_cast<Panel*>(this)->firstChild(); child; child = child->m_next)
@@ -293,10 +293,10 @@ void Control::detach()
     if (hasFlag(ControlFlag::IsPanel))
         for (Control* child = static_cast<Panel*>(this)->firstChild(); child; child = child->m_next)
             child->detach();
-    const uint64_t serial = m_serial;
+    const ControlRef self(this);
     Event detached{EventId::Detached, EventRouting::Direct};
     raiseEvent(detached);
-    if (!LiveControls::contains(this, serial))
+    if (!self.isLive())
         return;
     m_window->forget(*this);
     m_window = nullptr;

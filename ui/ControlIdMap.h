@@ -2,6 +2,8 @@
 // A window's controls by their "id" attribute. Entries outlive detachment;
 // a lookup yields the control only while that same control is still live.
 
+#include "ControlRef.h"
+
 #include <cstdint>
 #include <map>
 
@@ -16,9 +18,5 @@ public:
     Control* find(int32_t id) const;
 
 private:
-    struct Entry {
-        Control* control;
-        uint64_t serial;
-    };
-    std::map<int32_t, Entry> m_entries;
+    std::map<int32_t, ControlRef> m_entries;
 };

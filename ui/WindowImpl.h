@@ -12,6 +12,7 @@
 #include "AttrKey.h"
 #include "CDropTarget.h"
 #include "ControlIdMap.h"
+#include "ControlRef.h"
 #include "DirtyRectList.h"
 #include "IControlWindow.h"
 #include "OffscreenSurface.h"
@@ -142,12 +143,6 @@ protected:
     HWND dropWindow() const override { return hwnd(); }
 
 private:
-    // A control with its serial number, for checks after handlers have run.
-    struct Tracked {
-        Control* control;
-        uint64_t serial;
-    };
-
     void onDestroy();
     void onPaint();
     void onPrintClient(HDC hdc, LPARAM options);
@@ -185,7 +180,7 @@ private:
     void changeHover(Control* control, WPARAM wParam, LPARAM lParam);
     // Sets or clears Hover on each control still live, with MouseEnter or
     // MouseLeave.
-    void sendHoverChange(const std::vector<Tracked>& controls, bool entered, WPARAM wParam, LPARAM lParam);
+    void sendHoverChange(const std::vector<ControlRef>& controls, bool entered, WPARAM wParam, LPARAM lParam);
     void sendDragEvent(int32_t eventId, DWORD keyState, POINTL point, DWORD* effect, IDataObject* data);
 
     std::unique_ptr<Control> m_root;

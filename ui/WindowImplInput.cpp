@@ -6,7 +6,6 @@
 #include "Control.h"
 #include "EventId.h"
 #include "IAccessibleTree.h"
-#include "LiveControls.h"
 #include "Panel.h"
 #include "TabOrder.h"
 
@@ -22,11 +21,6 @@ bool isSelfOrAncestorOf(const Control& control, const Control* descendant)
         if (node == &control)
             return true;
     return false;
-}
-
-bool alive(const Control* control, uint64_t serial)
-{
-    return LiveControls::contains(control, serial);
 }
 
 // Raises `id` on `target` and reports whether the event was consumed.
@@ -73,9 +67,9 @@ void WindowImpl::onLButtonDown(WPARAM wParam, LPARAM lParam)
     Control* control = enabledControlAt(lParam);
     if (!control)
         return;
-    const uint64_t serial = control->serial();
+    const ControlRef pressed(control);
     repaintIfMouseSensitive(*control);
-    if (raise(*control, EventId::PrevLButtonDown, EventRouting::Preview, wParam, lParam) || !alive(control, serial))
+    if (raise(*control, EventId::PrevLButtonDown, EventRouting::Preview, wParam, lParam) || !pressed.isLive())
         return;
     if (control->hasFlag(ControlFlag::CaptureOnPress)) {
         if (m_captureControl && m_captureControl != control)
@@ -84,14 +78,14 @@ void WindowImpl::onLButtonDown(WPARAM wParam, LPARAM lParam)
         m_captureControl = control;
         control->setFlag(ControlFlag::Captured, true);
         raise(*control, EventId::GotCapture, EventRouting::Direct);
-        if (!alive(control, serial))
+        if (!pressed.isLive())
             return;
     }
     if (control->hasFlag(ControlFlag::Focusable))
         setFocus(control);
     else if (control->hasFlag(ControlFlag::PressClearsFocus))
         setFocus(nullptr);
-    if (alive(control, serial))
+    if (pressed.isLive())
         raise(*control, EventId::LButtonDown, EventRouting::Bubble, wParam, lParam);
 }
 
@@ -112,9 +106,9 @@ void WindowImpl::onButton(int32_t previewId, int32_t eventId, WPARAM wParam, LPA
     Control* control = enabledControlAt(lParam);
     if (!control)
         return;
-    const uint64_t serial = control->serial();
+    const ControlRef pressed(control);
     repaintIfMouseSensitive(*control);
-    if (raise(*control, previewId, EventRouting::Preview, wParam, lParam) || !alive(control, serial))
+    if (raise(*control, previewId, EventRouting::Preview, wParam, lParam) || !pressed.isLive())
         return;
     raise(*control, eventId, EventRouting::Bubble, wParam, lParam);
 }
@@ -161,11 +155,10 @@ void WindowImpl::onMouseMove(WPARAM wParam, LPARAM lParam)
     if (!m_trackingMouse && PtInRect(&client, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}))
         trackMouse();
     Control* control = controlAt(lParam);
-    uint64_t serial = control ? control->serial() : 0;
     if (control != m_hoverControl) {
+        const ControlRef hovered(control);
         changeHover(control, wParam, lParam);
-        if (control && !alive(control, serial))
-            control = nullptr;
+        control = hovered.get();
     }
     if (Control* captured = m_captureControl)
         raise(*captured, EventId::MouseMove, EventRouting::Direct, wParam, lParam);
@@ -185,12 +178,12 @@ void WindowImpl::changeHover(Control* control, WPARAM wParam, LPARAM lParam)
     while (common < chain.size() && common < m_hoverChain.size() &&
            chain[chain.size() - 1 - common] == m_hoverChain[m_hoverChain.size() - 1 - common])
         ++common;
-    std::vector<Tracked> leave;
+    std::vector<ControlRef> leave;
     for (size_t i = m_hoverChain.size() - common; i-- > 0;)
-        leave.push_back({m_hoverChain[i], m_hoverChain[i]->serial()});
-    std::vector<Tracked> enter;
+        leave.emplace_back(m_hoverChain[i]);
+    std::vector<ControlRef> enter;
     for (size_t i = chain.size() - common; i-- > 0;)
-        enter.push_back({chain[i], chain[i]->serial()});
+        enter.emplace_back(chain[i]);
 
     m_hoverChain = std::move(chain);
     m_hoverControl = control;
@@ -198,16 +191,16 @@ void WindowImpl::changeHover(Control* control, WPARAM wParam, LPARAM lParam)
     sendHoverChange(enter, true, wParam, lParam);
 }
 
-void WindowImpl::sendHoverChange(const std::vector<Tracked>& controls, bool entered, WPARAM wParam,
+void WindowImpl::sendHoverChange(const std::vector<ControlRef>& controls, bool entered, WPARAM wParam,
                                  LPARAM lParam)
 {
-    for (const Tracked& tracked : controls) {
-        if (!alive(tracked.control, tracked.serial))
+    for (const ControlRef& tracked : controls) {
+        Control* control = tracked.get();
+        if (!control)
             continue;
-        repaintIfMouseSensitive(*tracked.control);
-        tracked.control->setFlag(ControlFlag::Hover, entered);
-        raise(*tracked.control, entered ? EventId::MouseEnter : EventId::MouseLeave, EventRouting::Direct, wParam,
-              lParam);
+        repaintIfMouseSensitive(*control);
+        control->setFlag(ControlFlag::Hover, entered);
+        raise(*control, entered ? EventId::MouseEnter : EventId::MouseLeave, EventRouting::Direct, wParam, lParam);
     }
 }
 
@@ -215,9 +208,9 @@ void WindowImpl::onMouseLeave(WPARAM wParam, LPARAM lParam)
 {
     hideTooltip();
     m_trackingMouse = false;
-    std::vector<Tracked> leave;
+    std::vector<ControlRef> leave;
     for (Control* node : m_hoverChain)
-        leave.push_back({node, node->serial()});
+        leave.emplace_back(node);
     m_hoverChain.clear();
     m_hoverControl = nullptr;
     // Innermost first.
@@ -246,8 +239,8 @@ bool WindowImpl::onKey(int32_t previewId, int32_t eventId, WPARAM wParam, LPARAM
     Control* focus = m_focusControl;
     if (!focus)
         return false;
-    const uint64_t serial = focus->serial();
-    if (raise(*focus, previewId, EventRouting::Preview, wParam, lParam) || !alive(focus, serial))
+    const ControlRef focused(focus);
+    if (raise(*focus, previewId, EventRouting::Preview, wParam, lParam) || !focused.isLive())
         return true;
     return raise(*focus, eventId, EventRouting::Bubble, wParam, lParam);
 }
@@ -382,13 +375,13 @@ void WindowImpl::forget(Control& control)
     // As if the mouse were over the parent: `control` and what lies inside
     // it leave, outermost first.
     const size_t leaving = size_t(inChain - m_hoverChain.begin()) + 1;
-    std::vector<Tracked> leave;
+    std::vector<ControlRef> leave;
     for (size_t i = leaving; i-- > 0;)
-        leave.push_back({m_hoverChain[i], m_hoverChain[i]->serial()});
+        leave.emplace_back(m_hoverChain[i]);
     m_hoverChain.erase(m_hoverChain.begin(), m_hoverChain.begin() + ptrdiff_t(leaving));
     m_hoverControl = nullptr;
     sendHoverChange(leave, false, 0, cursorLParam());
-    PostMessageW(hwnd(), WM_MOUSEMOVE, 0, cursorLParam());
+    refreshHover();
 }
 
 void WindowImpl::sendDragEvent(int32_t eventId, DWORD keyState, POINTL point, DWORD* effect, IDataObject* data)

@@ -1,0 +1,5 @@
+#include "ControlRef.h"
+
+#include "Control.h"
+
+ControlRef::ControlRef(Control* control) : m_control(control), m_serial(control ? control->serial() : 0) {}
