@@ -6,8 +6,6 @@
 #include "Panel.h"
 
 class Canvas : public Panel {
-public:
-
 protected:
     SIZE measureOverride(int width, int height) override;
     SIZE arrangeOverride(int width, int height) override;

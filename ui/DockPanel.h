@@ -5,8 +5,6 @@
 #include "Panel.h"
 
 class DockPanel : public Panel {
-public:
-
 protected:
     SIZE measureOverride(int width, int height) override;
     SIZE arrangeOverride(int width, int height) override;

@@ -4,8 +4,6 @@
 #include "Panel.h"
 
 class Grid : public Panel {
-public:
-
 protected:
     SIZE measureOverride(int width, int height) override;
     SIZE arrangeOverride(int width, int height) override;
