@@ -54,7 +54,7 @@ void ComboBox::addItem(std::wstring_view text)
     Control* item = m_popup->list().addItem(text, kItemStyle);
     // Hover shows in the item's style; its first child is the caption.
     item->setFlag(ControlFlag::RepaintOnMouse, true);
-    static_cast<Panel*>(item)->firstChild()->setIntAttr(AttrKeys::color, kItemTextColor);
+    static_cast<Panel*>(item)->firstChild()->setIntAttr(AttrKeys::color, kItemTextColour);
 }
 
 void ComboBox::clearItems()

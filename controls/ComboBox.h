@@ -23,7 +23,7 @@ class ComboBox : public Control {
 public:
     static constexpr std::wstring_view kDefaultStyle = L"combobox.xml";
     static constexpr std::wstring_view kItemStyle = L"combo_item.xml";
-    static constexpr int32_t kItemTextColor = 0x333333;
+    static constexpr int32_t kItemTextColour = 0x333333;
     // Room the drop-down keeps from the bottom of the screen.
     static constexpr int kScreenMargin = 4;
 

@@ -373,7 +373,7 @@ void Edit::onAttached(Control*, Event*)
     m_horizontalPadding = padding.cx;
     m_verticalPadding = padding.cy;
     m_editable = intAttrOr(AttrKeys::texteditable, 1) != 0;
-    m_textColour = TextPainter::toColorRef(intAttrOr(AttrKeys::color, kTextColour));
+    m_textColour = TextPainter::toColourRef(intAttrOr(AttrKeys::color, kTextColour));
     std::wstring_view fontName = L"Default";
     findTextAttr(AttrKeys::font, fontName);
     makeFont(fontName);

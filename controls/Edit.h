@@ -134,7 +134,7 @@ private:
     int m_height = 0;
     UniqueGdiObject m_font;
     UniqueGdiObject m_selectionBrush;
-    COLORREF m_textColour = TextPainter::toColorRef(kTextColour);
+    COLORREF m_textColour = TextPainter::toColourRef(kTextColour);
     // Declared after the font, so it goes first and the font is never
     // deleted while selected.
     UniqueMemoryDc m_measureDc;

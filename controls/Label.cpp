@@ -52,7 +52,7 @@ void Label::paint(HDC hdc, const RECT& rect, const RECT& clip)
     std::wstring_view content;
     if (!findTextAttr(AttrKeys::text, content))
         return;
-    TextPainter::drawText(hdc, area, content, labelFont(), intAttrOr(AttrKeys::color, kDefaultColor),
+    TextPainter::drawText(hdc, area, content, labelFont(), intAttrOr(AttrKeys::color, kDefaultColour),
                           DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | alignmentFormat());
 }
 

@@ -8,7 +8,7 @@
 
 class Label : public Control {
 public:
-    static constexpr int32_t kDefaultColor = 0x92794D;
+    static constexpr int32_t kDefaultColour = 0x92794D;
 
     Label();
 

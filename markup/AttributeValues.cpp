@@ -39,7 +39,7 @@ AttributeValues::Size AttributeValues::size(std::wstring_view text)
     return {cx, cy};
 }
 
-int32_t AttributeValues::color(std::wstring_view text)
+int32_t AttributeValues::colour(std::wstring_view text)
 {
     int32_t rgb = 0;
     for (size_t position = 1; position <= 6; ++position)

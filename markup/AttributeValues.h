@@ -28,5 +28,5 @@ public:
     static Size size(std::wstring_view text);
     // "#rrggbb" as 0x00RRGGBB. Position 0 is not checked; a character that
     // is not a hexadecimal digit, or is missing, counts as 0.
-    static int32_t color(std::wstring_view text);
+    static int32_t colour(std::wstring_view text);
 };

@@ -7,7 +7,7 @@ namespace duiField {
 
 void ColorSetter::set(Object& target, std::wstring_view value) const
 {
-    target.setIntAttr(key(), AttributeValues::color(value));
+    target.setIntAttr(key(), AttributeValues::colour(value));
 }
 
 } // namespace duiField

@@ -97,7 +97,7 @@ AttrKey Style::checkStateKey(const Control& control, AttrKey checkedDisabled, At
     return checked ? checkedUp : up;
 }
 
-int32_t Style::textColorOr(int32_t fallback) const
+int32_t Style::textColourOr(int32_t fallback) const
 {
     return intAttrOr(AttrKeys::textColor, fallback);
 }
@@ -148,7 +148,7 @@ std::wstring_view Style::textOf(const Control& control, AttrKey key)
 void Style::drawButtonText(HDC hdc, const RECT& rect, const Control& control) const
 {
     drawControlText(hdc, offsetWhenPressed(rect, control), control, textOf(control, AttrKeys::text),
-                    textColorOr(0xFFFFFF), DT_CENTER | DT_VCENTER);
+                    textColourOr(0xFFFFFF), DT_CENTER | DT_VCENTER);
 }
 
 namespace {

@@ -46,7 +46,7 @@ protected:
                                  AttrKey checkedOver, AttrKey checkedUp, AttrKey disabled, AttrKey down,
                                  AttrKey over, AttrKey up);
 
-    int32_t textColorOr(int32_t fallback) const;
+    int32_t textColourOr(int32_t fallback) const;
     // "iconGap", default 2.
     int32_t iconGap() const;
     // Moved one pixel right and down while pressed, when "downOffset" is 1.

@@ -16,6 +16,6 @@ void Style_CheckButton::draw(HDC hdc, const RECT& rect, Control& control)
     }
     RECT textRect = rect;
     textRect.left = rect.left + 2 + iconWidth + iconGap();
-    drawDcFontText(hdc, textRect, textOf(control, K::text), textColorOr(0xFFFFFF));
+    drawDcFontText(hdc, textRect, textOf(control, K::text), textColourOr(0xFFFFFF));
     drawFocusMark(hdc, rect, control);
 }

@@ -29,6 +29,6 @@ void Style_CheckButtonEx::draw(HDC hdc, const RECT& rect, Control& control)
     }
     RECT textRect = rect;
     textRect.left = rect.left + stripWidth + iconGap() + 2;
-    drawDcFontText(hdc, textRect, textOf(control, AttrKeys::text), textColorOr(0xFFFFFF));
+    drawDcFontText(hdc, textRect, textOf(control, AttrKeys::text), textColourOr(0xFFFFFF));
     drawFocusMark(hdc, rect, control);
 }

@@ -6,5 +6,5 @@ void Style_IconButton::draw(HDC hdc, const RECT& rect, Control& control)
 {
     Style::draw(hdc, rect, control);
     drawIconAndText(hdc, rect, control, textOf(control, AttrKeys::icon), textOf(control, AttrKeys::text),
-                    textColorOr(0x000000));
+                    textColourOr(0x000000));
 }

@@ -15,6 +15,6 @@ void Style_ToggleIconButton::draw(HDC hdc, const RECT& rect, Control& control)
 
     const bool checked = isChecked(control);
     drawIconAndText(hdc, rect, control, textOf(control, checked ? AttrKeys::offIcon : AttrKeys::icon),
-                    textOf(control, checked ? AttrKeys::offText : AttrKeys::text), textColorOr(0x000000));
+                    textOf(control, checked ? AttrKeys::offText : AttrKeys::text), textColourOr(0x000000));
     drawFocusMark(hdc, rect, control);
 }

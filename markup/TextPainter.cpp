@@ -1,6 +1,6 @@
 #include "TextPainter.h"
 
-COLORREF TextPainter::toColorRef(int32_t rgb)
+COLORREF TextPainter::toColourRef(int32_t rgb)
 {
     const uint32_t value = uint32_t(rgb);
     return RGB((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
@@ -9,7 +9,7 @@ COLORREF TextPainter::toColorRef(int32_t rgb)
 void TextPainter::drawText(HDC hdc, const RECT& rect, std::wstring_view text, HFONT font, int32_t rgb, UINT format)
 {
     HGDIOBJ previousFont = font ? SelectObject(hdc, font) : nullptr;
-    SetTextColor(hdc, toColorRef(rgb));
+    SetTextColor(hdc, toColourRef(rgb));
     RECT bounds = rect;
     DrawTextW(hdc, text.data(), int(text.size()), &bounds, format);
     if (previousFont)

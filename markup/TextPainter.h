@@ -10,7 +10,7 @@
 
 class TextPainter {
 public:
-    static COLORREF toColorRef(int32_t rgb);
+    static COLORREF toColourRef(int32_t rgb);
 
     // Draws with DrawTextW and `format`, in `font` when it is not null (the
     // previous font is restored).

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     AttributeValues::integer(value);
     AttributeValues::rect(value);
     AttributeValues::size(value);
-    if (AttributeValues::color(value) > 0xFFFFFF)
+    if (AttributeValues::colour(value) > 0xFFFFFF)
         std::abort();
     return 0;
 }

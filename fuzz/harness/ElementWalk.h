@@ -13,6 +13,6 @@ inline void parseAttributes(const XmlDocument& document, const XmlDocument::Node
         AttributeValues::integer(value);
         AttributeValues::rect(value);
         AttributeValues::size(value);
-        AttributeValues::color(value);
+        AttributeValues::colour(value);
     }
 }

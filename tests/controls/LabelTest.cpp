@@ -92,7 +92,7 @@ TEST_F(LabelTest, DefaultColourAndAmpersandShownAsIs)
     bool defaultColour = false;
     for (int y = ink.top; y < ink.bottom; ++y)
         for (int x = ink.left; x < ink.right; ++x)
-            defaultColour = defaultColour || pixel(x, y) == uint32_t(Label::kDefaultColor);
+            defaultColour = defaultColour || pixel(x, y) == uint32_t(Label::kDefaultColour);
     EXPECT_TRUE(defaultColour);
 }
 

@@ -17,12 +17,12 @@ constexpr uint32_t kWhite = 0xFFFFFFFF;
 
 TEST(TextColour, SystemColoursBecomeThePlatformsOrder)
 {
-    EXPECT_EQ(TextPainter::toColorRef(0x6666FF), RGB(0x66, 0x66, 0xFF));
-    EXPECT_EQ(TextPainter::toColorRef(3355596), RGB(0x33, 0x33, 0xCC));
-    EXPECT_EQ(TextPainter::toColorRef(0xFF0000), RGB(0xFF, 0, 0));
-    EXPECT_EQ(TextPainter::toColorRef(0), RGB(0, 0, 0));
+    EXPECT_EQ(TextPainter::toColourRef(0x6666FF), RGB(0x66, 0x66, 0xFF));
+    EXPECT_EQ(TextPainter::toColourRef(3355596), RGB(0x33, 0x33, 0xCC));
+    EXPECT_EQ(TextPainter::toColourRef(0xFF0000), RGB(0xFF, 0, 0));
+    EXPECT_EQ(TextPainter::toColourRef(0), RGB(0, 0, 0));
     // Bits above the colour are not part of it.
-    EXPECT_EQ(TextPainter::toColorRef(int32_t(0xFF123456)), RGB(0x12, 0x34, 0x56));
+    EXPECT_EQ(TextPainter::toColourRef(int32_t(0xFF123456)), RGB(0x12, 0x34, 0x56));
 }
 
 class DrawnText : public testing::Test {
