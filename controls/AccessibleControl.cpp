@@ -20,7 +20,6 @@
 #include "Control.h"
 #include "ControlFlag.h"
 #include "IControlWindow.h"
-#include "LiveControls.h"
 #include "Panel.h"
 #include "TabOrder.h"
 
@@ -153,7 +152,7 @@ HRESULT noText(BSTR* result)
 } // namespace
 
 AccessibleControl::AccessibleControl(HWND window, Control& control, IAccessible* windowObject)
-    : m_window(window), m_control(&control), m_serial(control.serial()), m_windowObject(windowObject)
+    : m_window(window), m_control(&control), m_windowObject(windowObject)
 {
     if (m_windowObject)
         m_windowObject->AddRef();
@@ -216,7 +215,7 @@ HRESULT AccessibleControl::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIA
 
 Control* AccessibleControl::self() const
 {
-    return LiveControls::contains(m_control, m_serial) ? m_control : nullptr;
+    return m_control.get();
 }
 
 Control* AccessibleControl::resolve(const VARIANT& child) const
@@ -242,7 +241,7 @@ void AccessibleControl::describe(Control* control, VARIANT* result) const
     VariantInit(result);
     if (!control)
         return;
-    if (control == m_control) {
+    if (control == self()) {
         result->vt = VT_I4;
         result->lVal = CHILDID_SELF;
         return;

@@ -6,12 +6,11 @@
 // shown children in layout order; a negative id names any shown descendant
 // by its serial number, as the window's focus and value events give it.
 
+#include "ControlRef.h"
 #include "UniqueHandle.h"
 
 #include <oleacc.h>
 #include <windows.h>
-
-#include <cstdint>
 
 class Control;
 
@@ -70,7 +69,6 @@ private:
 
     LONG m_references = 1;
     HWND m_window;
-    Control* m_control;
-    uint64_t m_serial;
+    ControlRef m_control;
     IAccessible* m_windowObject;
 };
