@@ -35,9 +35,15 @@ std::wstring withSlash(std::wstring folder)
     return folder;
 }
 
-std::wstring backupFolderOf(const std::wstring& installFolder)
+// The names an update's backup folder may have: the plain one, or, while a
+// file of an earlier backup is still in use until the next boot, a numbered
+// one beside it.
+constexpr int kBackupNames = 10;
+
+std::wstring backupFolderName(int number)
 {
-    return installFolder + UpdateBackup::kFolderName + L"\\";
+    return number == 0 ? std::wstring(UpdateBackup::kFolderName)
+                       : std::wstring(UpdateBackup::kFolderName) + L"." + std::to_wstring(number);
 }
 
 std::wstring lower(std::wstring text)
@@ -80,7 +86,7 @@ bool isSafeRelative(const std::wstring& relative)
         const std::wstring part = relative.substr(start, end - start);
         if (part.empty() || part == L"." || part == L"..")
             return false;
-        if (start == 0 && lower(part) == lower(UpdateBackup::kFolderName))
+        if (start == 0 && lower(part).rfind(lower(UpdateBackup::kFolderName), 0) == 0)
             return false;
         start = end + 1;
     }
@@ -294,9 +300,8 @@ bool removeAdded(const std::wstring& path, DWORD attributes)
 
 // Removes what the update added, puts back what it moved away, in the
 // reverse order of the journal; then registers the earlier COM servers.
-bool restore(const std::wstring& installFolder, const std::vector<UpdateJournal::Line>& lines)
+bool restore(const std::wstring& installFolder, const std::wstring& backup, const std::vector<UpdateJournal::Line>& lines)
 {
-    const std::wstring backup = backupFolderOf(installFolder);
     bool complete = true;
     std::vector<std::wstring> comServers;
     for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
@@ -343,12 +348,18 @@ std::unique_ptr<UpdateBackup> UpdateBackup::begin(std::wstring installFolder)
     installFolder = withSlash(std::move(installFolder));
     if (installFolder.size() < 4 || !isFolder(attributesOf(installFolder)) || !recoverFolder(installFolder))
         return nullptr;
-    const std::wstring folder = backupFolderOf(installFolder);
-    const std::wstring folderName = folder.substr(0, folder.size() - 1);
-    clearBackupName(folderName);
-    UniqueHandle lock = createBackupFolder(folderName);
+    // An earlier backup whose files are in use until the next boot keeps
+    // its name; this one takes the next free one.
+    UniqueHandle lock;
+    std::wstring folderName;
+    for (int number = 0; number < kBackupNames && !lock; ++number) {
+        folderName = installFolder + backupFolderName(number);
+        clearBackupName(folderName);
+        lock = createBackupFolder(folderName);
+    }
     if (!lock)
         return nullptr;
+    const std::wstring folder = folderName + L"\\";
     UpdateJournal journal = UpdateJournal::create(folder + kJournalName);
     if (!journal.valid() || !addRecord(installFolder)) {
         journal.close();
@@ -356,11 +367,14 @@ std::unique_ptr<UpdateBackup> UpdateBackup::begin(std::wstring installFolder)
         removeRecord(installFolder);
         return nullptr;
     }
-    return std::unique_ptr<UpdateBackup>(new UpdateBackup(std::move(installFolder), std::move(lock), std::move(journal)));
+    return std::unique_ptr<UpdateBackup>(
+        new UpdateBackup(std::move(installFolder), folder, std::move(lock), std::move(journal)));
 }
 
-UpdateBackup::UpdateBackup(std::wstring installFolder, UniqueHandle folderLock, UpdateJournal journal)
-    : m_installFolder(std::move(installFolder)), m_folderLock(std::move(folderLock)), m_journal(std::move(journal))
+UpdateBackup::UpdateBackup(std::wstring installFolder, std::wstring backupFolder, UniqueHandle folderLock,
+                           UpdateJournal journal)
+    : m_installFolder(std::move(installFolder)), m_backupFolder(std::move(backupFolder)),
+      m_folderLock(std::move(folderLock)), m_journal(std::move(journal))
 {
 }
 
@@ -375,15 +389,22 @@ UpdateBackup::~UpdateBackup()
 bool UpdateBackup::recoverFolder(std::wstring installFolder)
 {
     installFolder = withSlash(std::move(installFolder));
-    const std::wstring folder = backupFolderOf(installFolder);
+    bool recovered = true;
+    for (int number = 0; number < kBackupNames; ++number)
+        recovered = recoverBackup(installFolder, installFolder + backupFolderName(number) + L"\\") && recovered;
+    if (recovered)
+        removeRecord(installFolder);
+    return recovered;
+}
+
+bool UpdateBackup::recoverBackup(const std::wstring& installFolder, const std::wstring& folder)
+{
     const std::wstring journalPath = folder + kJournalName;
     // Without the trailing backslash, which would follow a link.
     const std::wstring folderName = folder.substr(0, folder.size() - 1);
     const DWORD attributes = attributesOf(folderName);
-    if (!exists(attributes) || isLink(attributes) || !isFolder(attributes)) {
-        removeRecord(installFolder);
+    if (!exists(attributes) || isLink(attributes) || !isFolder(attributes))
         return true;
-    }
     UniqueHandle lock = lockFolder(folderName);
     if (!lock)
         return false;
@@ -395,11 +416,10 @@ bool UpdateBackup::recoverFolder(std::wstring installFolder)
         return false;
     const std::vector<UpdateJournal::Line> lines = journal ? UpdateJournal::read(journal.get()) : std::vector<UpdateJournal::Line>();
     const bool succeeded = hasLine(lines, kDone);
-    if (!succeeded && !restore(installFolder, lines))
+    if (!succeeded && !restore(installFolder, folder, lines))
         return false;
     journal.reset();
     removeBackupFolder(folder, journalPath, std::move(lock));
-    removeRecord(installFolder);
     return true;
 }
 
@@ -426,8 +446,8 @@ bool UpdateBackup::backUp(const std::wstring& path)
     } else if (isFolder(attributes) && !isLink(attributes)) {
         done = true;
     } else if (m_journal.append(kMoved, *relative)) {
-        const std::wstring saved = backupFolderOf(m_installFolder) + *relative;
-        createParentsInside(backupFolderOf(m_installFolder), *relative);
+        const std::wstring saved = m_backupFolder + *relative;
+        createParentsInside(m_backupFolder, *relative);
         done = MoveFileExW(target.c_str(), saved.c_str(), 0);
     }
     if (!done)
@@ -458,8 +478,7 @@ bool UpdateBackup::commit()
         return false;
     m_finished = true;
     m_journal.close();
-    const std::wstring folder = backupFolderOf(m_installFolder);
-    removeBackupFolder(folder, folder + kJournalName, std::move(m_folderLock));
+    removeBackupFolder(m_backupFolder, m_backupFolder + kJournalName, std::move(m_folderLock));
     removeRecord(m_installFolder);
     return true;
 }

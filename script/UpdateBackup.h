@@ -18,6 +18,8 @@
 
 class UpdateBackup {
 public:
+    // A numbered one (".vidora-backup.1") while files of an earlier backup
+    // are still in use until the next boot.
     static constexpr const wchar_t* kFolderName = L".vidora-backup";
     static constexpr const wchar_t* kJournalName = L"journal";
 
@@ -57,9 +59,11 @@ public:
     bool commit();
 
 private:
-    UpdateBackup(std::wstring installFolder, UniqueHandle folderLock, UpdateJournal journal);
+    UpdateBackup(std::wstring installFolder, std::wstring backupFolder, UniqueHandle folderLock, UpdateJournal journal);
+    static bool recoverBackup(const std::wstring& installFolder, const std::wstring& backupFolder);
 
     std::wstring m_installFolder; // with a trailing backslash
+    std::wstring m_backupFolder;  // inside it, with a trailing backslash
     UniqueHandle m_folderLock;    // keeps the backup folder from being renamed or removed
     UpdateJournal m_journal;
     std::set<std::wstring> m_recorded; // relative paths, lower case

@@ -188,7 +188,7 @@ TEST_F(UpdateBackupTest, ADroppedUpdateIsRolledBackAndACommittedOneLeavesNoBacku
     const auto updated = treeOf(install);
     // A program still holds an earlier file: it goes at the next boot.
     const std::wstring saved = install + UpdateBackup::kFolderName + L"\\a.dll";
-    const UniqueHandle holder(CreateFileW(saved.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    UniqueHandle holder(CreateFileW(saved.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(holder);
 
     EXPECT_TRUE(backup->commit());
@@ -199,15 +199,28 @@ TEST_F(UpdateBackupTest, ADroppedUpdateIsRolledBackAndACommittedOneLeavesNoBacku
     for (auto it = expected.begin(); it != expected.end();)
         it = it->first.rfind(std::wstring(UpdateBackup::kFolderName) + L"\\", 0) == 0 ? expected.erase(it) : std::next(it);
     auto left = treeOf(install);
-    if (exists(saved)) {
-        EXPECT_NE(pendingRenames().find(saved.substr(0)), std::wstring::npos) << "deleted at the next boot";
-        left.erase(UpdateBackup::kFolderName);
-        left.erase(std::wstring(UpdateBackup::kFolderName) + L"\\a.dll");
-    }
+    ASSERT_TRUE(exists(saved));
+    EXPECT_NE(pendingRenames().find(saved), std::wstring::npos) << "deleted at the next boot";
+    left.erase(UpdateBackup::kFolderName);
+    left.erase(std::wstring(UpdateBackup::kFolderName) + L"\\a.dll");
     EXPECT_EQ(left, expected);
     EXPECT_FALSE(recorded(install));
-    EXPECT_TRUE(UpdateBackup::recoverFolder(install)) << "nothing left to roll back";
-    EXPECT_EQ(treeOf(install).count(L"new.dll"), 1u);
+
+    // Before that boot, the next update takes a backup folder of its own.
+    const auto committed = treeOf(install);
+    {
+        auto next = UpdateBackup::begin(install);
+        ASSERT_TRUE(next) << "an earlier backup still in use does not block the next update";
+        for (const wchar_t* name : {L"a.dll", L"newer.dll"}) {
+            ASSERT_TRUE(next->backUp(install + name)) << toUtf8(name);
+            write(install + name, "newer");
+        }
+        EXPECT_TRUE(next->rollback());
+    }
+    EXPECT_EQ(treeOf(install), committed);
+    holder.reset();
+    EXPECT_TRUE(UpdateBackup::recoverFolder(install));
+    EXPECT_EQ(treeOf(install), expected) << "the leftover goes once it is free";
 }
 
 // A running update is left alone; what a kill leaves (the journal, the
@@ -264,15 +277,11 @@ TEST_F(UpdateBackupTest, LinksAndPlantedJournalsNeverReachOutsideTheInstallFolde
     {
         // A junction is removed itself and a real folder made; Wine cannot
         // remove the host's symbolic link it shows instead, so there the
-        // update is refused.
+        // backup takes the next name.
         auto backup = UpdateBackup::begin(install);
-        EXPECT_EQ(treeOf(outside), outsideBefore) << "nothing written through the link";
-        if (!backup) {
-            removeDirectoryLink(backupName);
-            backup = UpdateBackup::begin(install);
-        }
         ASSERT_TRUE(backup);
-        EXPECT_FALSE(GetFileAttributesW(backupName.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
+        EXPECT_EQ(treeOf(outside), outsideBefore) << "nothing written through the link";
+        removeDirectoryLink(backupName);
         for (const std::wstring& path : {outside + L"keep.txt", install + L"..\\outside\\keep.txt", install,
                                           install + UpdateBackup::kFolderName + L"\\journal", std::wstring(L"C:\\x")})
             EXPECT_FALSE(backup->backUp(path)) << toUtf8(path);
