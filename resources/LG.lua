@@ -69,7 +69,7 @@ local function programsHoldingFiles()
 end
 
 local function closeRunningPrograms()
-    local list = (getRunningProcess() or ""):gsub(";", "\r\n")
+    local list = (getRunningProcess(installPath) or ""):gsub(";", "\r\n")
     local holding = programsHoldingFiles()
     for _, program in ipairs(holding) do
         list = list .. program:sub(#installPath + 1) .. "\r\n"
@@ -80,7 +80,7 @@ local function closeRunningPrograms()
     if not allowed("{code=" .. workerMessage.ClosePrograms .. ",file=" .. quoted(list) .. "}") then
         return false
     end
-    killRunningProcess()
+    killRunningProcess(installPath)
     for _, program in ipairs(holding) do
         killProcess(program)
     end

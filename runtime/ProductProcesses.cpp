@@ -46,14 +46,20 @@ std::wstring withBackslashes(std::wstring_view path)
     return out;
 }
 
-bool hasImagePath(HANDLE process, std::wstring_view path)
+std::optional<std::wstring> imagePathOf(HANDLE process)
 {
     std::wstring image(32768, L'\0');
     DWORD length = DWORD(image.size());
     if (!QueryFullProcessImageNameW(process, 0, image.data(), &length))
-        return false;
+        return std::nullopt;
     image.resize(length);
-    return equalsIgnoringCase(image, path);
+    return image;
+}
+
+bool hasImagePath(HANDLE process, std::wstring_view path)
+{
+    const auto image = imagePathOf(process);
+    return image && equalsIgnoringCase(*image, path);
 }
 
 // Who a process runs as: its token's user and its session.
@@ -94,39 +100,6 @@ void stopProcess(HANDLE process)
         WaitForSingleObject(process, kStopWaitMs);
 }
 
-// Anyone running at low integrity may write the shared list, and the
-// installer runs elevated: an entry reaches only the installer's own user's
-// processes in its own session, and a path entry only that executable.
-void endListedEntry(const std::wstring& entry, const ProcessOwner& self)
-{
-    OutputDebugStringW(entry.c_str());
-    const std::wstring name(fileNamePart(entry));
-    OutputDebugStringW(name.c_str());
-    if (name.size() >= MAX_PATH)
-        return; // longer than any executable file name
-    const bool byPath = name.size() != entry.size();
-    const std::wstring path = withBackslashes(entry);
-    forEachProcess([&](const PROCESSENTRY32W& candidate) {
-        if (!equalsIgnoringCase(candidate.szExeFile, name))
-            return;
-        UniqueHandle process(OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, candidate.th32ProcessID));
-        if (!process || ownerOf(process.get()) != self || (byPath && !hasImagePath(process.get(), path)))
-            return;
-        TerminateProcess(process.get(), 0);
-    });
-}
-
-void endProcessesNamed(std::wstring_view name)
-{
-    forEachProcess([&](const PROCESSENTRY32W& candidate) {
-        if (!equalsIgnoringCase(candidate.szExeFile, name))
-            return;
-        UniqueHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, candidate.th32ProcessID));
-        if (process)
-            TerminateProcess(process.get(), 0);
-    });
-}
-
 std::optional<std::wstring> codecsFolder()
 {
     wchar_t appData[MAX_PATH];
@@ -150,6 +123,67 @@ std::vector<std::wstring> executablesIn(const std::wstring& folder)
             paths.push_back(folder + found.cFileName);
     } while (FindNextFileW(find.get(), &found));
     return paths;
+}
+
+std::wstring withTrailingBackslash(std::wstring folder)
+{
+    if (!folder.empty() && folder.back() != L'\\')
+        folder += L'\\';
+    return folder;
+}
+
+// Where the product's programs live: the install folder and the codecs
+// folder of its data.
+class ProductPlaces {
+public:
+    explicit ProductPlaces(std::wstring_view installFolder)
+    {
+        if (!installFolder.empty())
+            m_folders.push_back(withTrailingBackslash(withBackslashes(installFolder)));
+        if (const auto codecs = codecsFolder())
+            m_folders.push_back(*codecs);
+    }
+
+    bool contain(std::wstring_view image) const
+    {
+        return std::any_of(m_folders.begin(), m_folders.end(), [&](const std::wstring& folder) {
+            return image.size() > folder.size() && equalsIgnoringCase(image.substr(0, folder.size()), folder);
+        });
+    }
+
+private:
+    std::vector<std::wstring> m_folders;
+};
+
+// Calls `visit` with every process of the installer's own user and session
+// that `entry` names and whose image lies in the product's places.
+template <typename Visit>
+void forEachListedProcess(const std::wstring& entry, const ProductPlaces& places, const ProcessOwner& self, Visit visit)
+{
+    const std::wstring name(fileNamePart(entry));
+    if (name.size() >= MAX_PATH)
+        return; // longer than any executable file name
+    const bool byPath = name.size() != entry.size();
+    const std::wstring path = withBackslashes(entry);
+    forEachProcess([&](const PROCESSENTRY32W& candidate) {
+        if (!equalsIgnoringCase(candidate.szExeFile, name))
+            return;
+        UniqueHandle process(OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, candidate.th32ProcessID));
+        if (!process || ownerOf(process.get()) != self)
+            return;
+        const auto image = imagePathOf(process.get());
+        if (!image || !places.contain(*image) || (byPath && !equalsIgnoringCase(*image, path)))
+            return;
+        visit(process.get());
+    });
+}
+
+std::vector<std::wstring> listedEntries()
+{
+    wchar_t buffer[SharedProcessList::kUnits] = {};
+    if (!readRunningProcessList(buffer))
+        return {};
+    return runningProcessEntries(runningProcessText(buffer));
 }
 
 } // namespace
@@ -191,14 +225,33 @@ void stopProductDaemons()
     killProcessesByName(L"trellod.exe");
 }
 
-void killListedProcesses()
+std::vector<std::wstring> runningListedEntries(std::wstring_view installFolder)
 {
-    wchar_t buffer[SharedProcessList::kUnits] = {};
     const auto self = ownerOf(GetCurrentProcess());
-    if (self && readRunningProcessList(buffer)) {
-        const std::vector<std::wstring> entries = runningProcessEntries(runningProcessText(buffer));
-        for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
-            endListedEntry(*entry, *self);
+    if (!self)
+        return {};
+    const ProductPlaces places(installFolder);
+    std::vector<std::wstring> running;
+    for (const std::wstring& entry : listedEntries()) {
+        bool found = false;
+        forEachListedProcess(entry, places, *self, [&](HANDLE) { found = true; });
+        if (found)
+            running.push_back(entry);
     }
-    endProcessesNamed(L"Vidora.exe");
+    return running;
+}
+
+void killListedProcesses(std::wstring_view installFolder)
+{
+    const auto self = ownerOf(GetCurrentProcess());
+    if (!self)
+        return;
+    const ProductPlaces places(installFolder);
+    const std::vector<std::wstring> entries = listedEntries();
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        OutputDebugStringW(entry->c_str());
+        OutputDebugStringW(std::wstring(fileNamePart(*entry)).c_str());
+        forEachListedProcess(*entry, places, *self, [](HANDLE process) { TerminateProcess(process, 0); });
+    }
+    forEachListedProcess(L"Vidora.exe", places, *self, [](HANDLE process) { TerminateProcess(process, 0); });
 }

@@ -2,7 +2,6 @@
 
 #include "ProductProcesses.h"
 #include "ScriptValues.h"
-#include "SharedProcessList.h"
 #include "SystemFunctions.h"
 #include "UniqueHandle.h"
 
@@ -83,18 +82,23 @@ int getProcessPath(lua_State* L)
     return 1;
 }
 
+// The entries of the shared list that name a program of the product running
+// from the install folder (the argument) or the codecs folder, each followed
+// by ";"; nothing when there is none.
 int getRunningProcess(lua_State* L)
 {
-    wchar_t list[SharedProcessList::kUnits] = {};
-    if (!readRunningProcessList(list))
+    std::wstring text;
+    for (const std::wstring& entry : runningListedEntries(wideArgument(L, 1)))
+        text += entry + L";";
+    if (text.empty())
         return 0;
-    pushWide(L, std::wstring_view(list, wcsnlen(list, SharedProcessList::kUnits)));
+    pushWide(L, text);
     return 1;
 }
 
-int killRunningProcess(lua_State*)
+int killRunningProcess(lua_State* L)
 {
-    killListedProcesses();
+    killListedProcesses(wideArgument(L, 1));
     return 0;
 }
 

@@ -68,13 +68,13 @@ local function waitForUninstallerToEnd()
 end
 
 local function closeRunningPrograms()
-    local running = getRunningProcess()
+    local running = getRunningProcess(installPath)
     if running then
         local list = running:gsub(";", "\r\n")
         if not allowed("{code=" .. workerMessage.ClosePrograms .. ",file=" .. quoted(list) .. "}") then
             return false
         end
-        killRunningProcess()
+        killRunningProcess(installPath)
     end
     killProcess(installPath .. PROGRAM)
     if dataFolder then

@@ -5,6 +5,7 @@
 #include "FolderRights.h"
 #include "HeldFile.h"
 #include "MessagePump.h"
+#include "SharedListWriter.h"
 #include "TestSupport.h"
 #include "UniqueHandle.h"
 
@@ -401,10 +402,22 @@ TEST_F(Installer, HeldPayloadFileCancelledEndsWithoutRegistration)
 // The product runs, as an earlier installation left it.
 class RunningProduct : public InstallerFixture {
 protected:
-    void runProductFrom(const std::wstring& folder)
+    // The product ends before the prefix is cleaned, which removes its files.
+    void TearDown() override
+    {
+        product.reset();
+        InstallerFixture::TearDown();
+    }
+
+    // The product's program, under `name` in `folder`; it puts its own path
+    // into the shared running-process list.
+    void runProductFrom(const std::wstring& folder, const std::wstring& name = L"VidoraUI.exe")
     {
         ASSERT_TRUE(PayloadArchive(E2E_PROGRAM_LZ).extractTo(folder));
-        product = GuiProgram::start(folder + L"VidoraUI.exe");
+        if (name != L"VidoraUI.exe") {
+            ASSERT_TRUE(CopyFileW((folder + L"VidoraUI.exe").c_str(), (folder + name).c_str(), FALSE));
+        }
+        product = GuiProgram::start(folder + name);
         ASSERT_TRUE(product);
         ASSERT_TRUE(product->waitForWindow(L"VidoraMainWindow"));
     }
@@ -447,25 +460,52 @@ TEST_F(RunningProduct, FromTheInstallFolderCancelEndsSetupWithoutInstalling)
     expectNotRegistered();
 }
 
-// Elsewhere, the product is found through the running-process list it
-// writes, and the worker asks for it to be ended.
-TEST_F(RunningProduct, ListedElsewhereOkEndsItAndInstalls)
+// Another of the product's programs in the install folder is found through
+// the running-process list it writes, and the worker asks for it to be ended.
+const std::wstring kListedHelper = ProductTraces::defaultInstallFolder() + L"vidora_helper.exe";
+const std::wstring kEndListed = L"立即结束以下程序来继续安装过程吗?\r\n" + kListedHelper + L"\r\n";
+
+TEST_F(RunningProduct, ListedInTheInstallFolderOkEndsItAndInstalls)
 {
-    runProductFrom(L"C:\\VidoraTest\\");
-    quickInstallAnswering(L"立即结束以下程序来继续安装过程吗?\r\nC:\\VidoraTest\\VidoraUI.exe\r\n", IDOK);
+    runProductFrom(ProductTraces::defaultInstallFolder(), L"vidora_helper.exe");
+    quickInstallAnswering(kEndListed, IDOK);
     EXPECT_TRUE(product->waitForExit(15000));
     ASSERT_TRUE(waitForPage(4));
     finishAndExit();
     InstallationCheck::expectInstalled(ProductTraces::defaultInstallFolder());
 }
 
-TEST_F(RunningProduct, ListedElsewhereCancelEndsSetupWithoutRegistration)
+TEST_F(RunningProduct, ListedInTheInstallFolderCancelEndsSetupWithoutRegistration)
 {
-    runProductFrom(L"C:\\VidoraTest\\");
-    quickInstallAnswering(L"立即结束以下程序来继续安装过程吗?\r\nC:\\VidoraTest\\VidoraUI.exe\r\n", IDCANCEL);
+    runProductFrom(ProductTraces::defaultInstallFolder(), L"vidora_helper.exe");
+    quickInstallAnswering(kEndListed, IDCANCEL);
     EXPECT_EQ(waitForInstallerExit(), 0u);
     EXPECT_TRUE(product->running());
     expectNotRegistered();
+}
+
+// Any program of the user may write the list: what it names outside the
+// install folder is neither asked about nor ended, be it a copy of the
+// product elsewhere or notepad.
+TEST_F(RunningProduct, ListedElsewhereIsNeitherNamedNorEnded)
+{
+    runProductFrom(L"C:\\VidoraTest\\");
+    wchar_t system[MAX_PATH] = {};
+    GetSystemDirectoryW(system, MAX_PATH);
+    const auto notepad = GuiProgram::start(std::wstring(system) + L"\\notepad.exe");
+    ASSERT_TRUE(notepad);
+    ASSERT_TRUE(notepad->waitForWindow(L"Notepad"));
+    SharedListWriter list;
+    ASSERT_TRUE(list.ready());
+    list.write(L"C:\\VidoraTest\\VidoraUI.exe;notepad.exe;" + std::wstring(system) + L"\\notepad.exe;");
+
+    ASSERT_TRUE(startInstaller());
+    ASSERT_TRUE(window().click(Layout::quickInstall));
+    ASSERT_TRUE(waitForPage(4)) << "setup asked about the listed programs";
+    finishAndExit();
+    EXPECT_TRUE(product->running());
+    EXPECT_TRUE(notepad->running());
+    InstallationCheck::expectInstalled(ProductTraces::defaultInstallFolder());
 }
 
 // "立即启动" on systems with and without user account control, as Wine

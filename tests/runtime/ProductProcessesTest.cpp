@@ -119,42 +119,48 @@ TEST_F(ProductProcesses, StopProductDaemonsEndsTheCodecsProgramsAndTheDaemon)
     EXPECT_TRUE(sameName.running());
 }
 
-TEST_F(ProductProcesses, ListedProcessesEndLastEntryFirstThenTheProduct)
+// `elsewhere` stands for the install folder: the list, which any program of
+// the user may write, reaches only programs that run from there.
+TEST_F(ProductProcesses, ListedProcessesEndLastEntryFirstThenTheProductOnlyInTheInstallFolder)
 {
     const std::wstring byPath = uniqueName(L"listedPath");
     const std::wstring byName = uniqueName(L"listedName");
+    const std::wstring outsideOnly = uniqueName(L"outside");
     const TestProcess& pathTarget = launch(elsewhere, byPath);
     const TestProcess& pathSameName = launch(other, byPath);
-    const TestProcess& nameFirst = launch(elsewhere, byName);
-    const TestProcess& nameSecond = launch(other, byName);
-    const TestProcess& product = launch(other, L"Vidora.exe");
+    const TestProcess& nameInside = launch(elsewhere, byName);
+    const TestProcess& nameOutside = launch(other, byName);
+    const TestProcess& outside = launch(other, outsideOnly);
+    const TestProcess& product = launch(elsewhere, L"Vidora.exe");
+    const TestProcess& productOutside = launch(other, L"Vidora.exe");
     const TestProcess& unlisted = launch(elsewhere, uniqueName(L"unlisted"));
 
     SharedListWriter writer;
     ASSERT_TRUE(writer.ready());
     std::wstring pathEntry = elsewhere + byPath;
     std::replace(pathEntry.begin(), pathEntry.end(), L'\\', L'/');
-    writer.write(pathEntry + L";;" + byName + L";" + uniqueName(L"unlisted"));
+    writer.write(pathEntry + L";;" + byName + L";" + outsideOnly + L";" + uniqueName(L"unlisted"));
 
+    EXPECT_EQ(runningListedEntries(elsewhere), (std::vector<std::wstring>{pathEntry, byName}));
     DebugOutputCapture output;
-    killListedProcesses();
+    killListedProcesses(elsewhere);
 
-    EXPECT_EQ(output.lines(), (std::vector<std::wstring>{byName, byName, pathEntry, byPath}));
+    EXPECT_EQ(output.lines(), (std::vector<std::wstring>{outsideOnly, outsideOnly, byName, byName, pathEntry, byPath}));
     EXPECT_EQ(pathTarget.waitForExit(), 0u);
-    EXPECT_EQ(nameFirst.waitForExit(), 0u);
-    EXPECT_EQ(nameSecond.waitForExit(), 0u);
+    EXPECT_EQ(nameInside.waitForExit(), 0u);
     EXPECT_EQ(product.waitForExit(), 0u);
-    EXPECT_TRUE(pathSameName.running());
-    EXPECT_TRUE(unlisted.running());
+    for (const TestProcess* kept : {&pathSameName, &nameOutside, &outside, &productOutside, &unlisted})
+        EXPECT_TRUE(kept->running());
 }
 
 TEST_F(ProductProcesses, WithoutAListOnlyTheProductEnds)
 {
-    const TestProcess& product = launch(other, L"Vidora.exe");
+    const TestProcess& product = launch(elsewhere, L"Vidora.exe");
     const TestProcess& helper = launch(elsewhere, uniqueName(L"helper"));
 
     DebugOutputCapture output;
-    killListedProcesses();
+    EXPECT_TRUE(runningListedEntries(elsewhere).empty());
+    killListedProcesses(elsewhere);
 
     EXPECT_EQ(product.waitForExit(), 0u);
     EXPECT_TRUE(helper.running());

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <shlobj.h>
+
 #include <ctime>
 
 namespace {
@@ -197,16 +199,26 @@ TEST_F(Uninstaller, CancellingOrClosingChangesNothing)
     }
 }
 
-// The product runs, and its helper programs are in the shared running list:
-// the uninstaller asks before ending each, as the installer does.
+// The product runs, and one of its helper programs (in the codecs folder of
+// its data) is in the shared running list: the uninstaller asks before
+// ending each, as the installer does.
 TEST_F(Uninstaller, WithTheProductRunningAsksToEndItFirst)
 {
     auto product = GuiProgram::start(installFolder() + L"VidoraUI.exe");
     ASSERT_TRUE(product);
     ASSERT_TRUE(product->waitForWindow(L"VidoraMainWindow"));
+    wchar_t appData[MAX_PATH] = {};
+    ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, appData, CSIDL_APPDATA, FALSE));
+    const std::wstring codecs = std::wstring(appData) + L"\\Vidora\\codecs\\";
+    ASSERT_EQ(SHCreateDirectoryExW(nullptr, codecs.c_str(), nullptr), ERROR_SUCCESS);
+    const std::wstring helperPath = codecs + L"vidora_helper.exe";
+    ASSERT_TRUE(CopyFileW((installFolder() + L"VidoraUI.exe").c_str(), helperPath.c_str(), FALSE));
+    auto helper = GuiProgram::start(helperPath);
+    ASSERT_TRUE(helper);
+    ASSERT_TRUE(helper->waitForWindow(L"VidoraMainWindow"));
     SharedListWriter runningList;
     ASSERT_TRUE(runningList.ready());
-    runningList.write(L"C:\\NorvikHelpers\\vidora_helper.exe;");
+    runningList.write(helperPath + L";");
 
     ASSERT_TRUE(startUninstaller());
     ASSERT_TRUE(confirmRemoval([&] {
@@ -221,9 +233,10 @@ TEST_F(Uninstaller, WithTheProductRunningAsksToEndItFirst)
     const auto helpers = ForeignDialog::waitFor(remover(), 30000);
     ASSERT_TRUE(helpers);
     EXPECT_EQ(helpers->caption(), L"提示");
-    EXPECT_EQ(helpers->text(), L"立即结束以下程序来继续卸载过程吗?\r\nC:\\NorvikHelpers\\vidora_helper.exe\r\n");
+    EXPECT_EQ(helpers->text(), L"立即结束以下程序来继续卸载过程吗?\r\n" + helperPath + L"\r\n");
     shoot(L"uninstall-3-progress");
     ASSERT_TRUE(ForeignBox::answer(*helpers, IDOK));
+    EXPECT_TRUE(helper->waitForExit(10000));
     ASSERT_TRUE(waitForPage(4));
     finishAndExit();
 
