@@ -300,9 +300,12 @@ TEST_F(WorkerTest, ProgramsOfTheInstallFolderHoldingItsFilesAreNamedInTheQuestio
     expectEveryPayloadFileInstalled();
 }
 
+// The list reaches only programs of the install folder: a copy of the
+// product runs there.
 TEST_F(WorkerTest, ARunningProductIsReportedAndCancelStopsTheWorker)
 {
-    const std::wstring program = payload(L"VidoraUI.exe");
+    const std::wstring program = target(L"vidora_helper.exe");
+    ASSERT_TRUE(CopyFileW(payload(L"VidoraUI.exe").c_str(), program.c_str(), FALSE));
     ChildProcess product;
     ASSERT_TRUE(product.start(program));
     std::wstring listed;
@@ -323,9 +326,9 @@ TEST_F(WorkerTest, ARunningProductIsReportedAndCancelStopsTheWorker)
     for (size_t at = expected.find(L';'); at != std::wstring::npos; at = expected.find(L';', at))
         expected.replace(at, 1, L"\r\n");
     EXPECT_EQ(asked[0].file, toUtf8(expected));
-    EXPECT_NE(toWide(asked[0].file).find(L"VidoraUI.exe\r\n"), std::wstring::npos);
+    EXPECT_NE(toWide(asked[0].file).find(L"vidora_helper.exe\r\n"), std::wstring::npos);
     EXPECT_EQ(m_window->messages().back().code, 10);
-    EXPECT_TRUE(ScratchFolder::filesUnder(m_target.path()).empty());
+    EXPECT_EQ(ScratchFolder::filesUnder(m_target.path()), std::vector<std::wstring>{L"vidora_helper.exe"});
     EXPECT_FALSE(product.waitForExit(0)) << "cancel leaves the product running";
 }
 
