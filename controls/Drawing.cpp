@@ -31,5 +31,8 @@ std::wstring_view Drawing::className() const
 SIZE Drawing::measureOverride(int, int)
 {
     const Image* image = picture();
-    return image ? SIZE{image->width(), image->height()} : SIZE{0, 0};
+    if (!image)
+        return {0, 0};
+    const SIZE logical = image->logicalSize();
+    return {scaled(logical.cx), scaled(logical.cy)};
 }

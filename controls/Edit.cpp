@@ -63,7 +63,7 @@ void Edit::makeFont(std::wstring_view name)
 {
     HGDIOBJ source = GetStockObject(DEFAULT_GUI_FONT);
     if (ResourceRegistry* resources = ResourceRegistry::current())
-        if (HFONT font = resources->getFont(name))
+        if (HFONT font = resources->getFont(name, dpi()))
             source = font;
     LOGFONTW description{};
     if (GetObjectW(source, sizeof(description), &description))

@@ -30,7 +30,7 @@ HFONT Label::labelFont() const
         return nullptr;
     std::wstring_view name = L"Default";
     findTextAttr(AttrKeys::font, name);
-    return resources->getFont(name);
+    return resources->getFont(name, dpi());
 }
 
 UINT Label::alignmentFormat() const
@@ -47,7 +47,7 @@ void Label::paint(HDC hdc, const RECT& rect, const RECT& clip)
 {
     // A style under the text: a link's focus mark.
     Control::paint(hdc, rect, clip);
-    const RECT inset = rectAttrOr(AttrKeys::padding, {});
+    const RECT inset = scaled(rectAttrOr(AttrKeys::padding, {}));
     const RECT area{rect.left + inset.left, rect.top + inset.top, rect.right - inset.right, rect.bottom - inset.bottom};
     std::wstring_view content;
     if (!findTextAttr(AttrKeys::text, content))
@@ -58,7 +58,7 @@ void Label::paint(HDC hdc, const RECT& rect, const RECT& clip)
 
 SIZE Label::measureOverride(int, int)
 {
-    const RECT inset = rectAttrOr(AttrKeys::padding, {});
+    const RECT inset = scaled(rectAttrOr(AttrKeys::padding, {}));
     SIZE size{inset.left + inset.right, inset.top + inset.bottom};
     std::wstring_view content;
     HDC dc = measuringDc();

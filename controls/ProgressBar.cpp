@@ -67,7 +67,7 @@ void ProgressBar::paint(HDC hdc, const RECT& rect, const RECT&)
     drawLayer(hdc, rect, AttrKeys::progressbkimg, AttrKeys::progressbkScaleGrid);
     if (m_range == 0 || m_position == 0)
         return;
-    const RECT inset = rectAttrOr(AttrKeys::progressmargin, {});
+    const RECT inset = scaled(rectAttrOr(AttrKeys::progressmargin, {}));
     const RECT fill{rect.left + inset.left, rect.top + inset.top, rect.right - inset.right, rect.bottom - inset.bottom};
     // Narrows whatever clip the caller has selected; restored on return.
     SavedDcState saved(hdc);

@@ -13,13 +13,13 @@
 
 namespace {
 
-// A font of its own, made like the skin's "Default" font (or, without a
-// skin, like the system's GUI font).
-HFONT copyOfDefaultFont()
+// A font of its own, made like the skin's "Default" font at `dpi` (or,
+// without a skin, like the system's GUI font).
+HFONT copyOfDefaultFont(int dpi)
 {
     HGDIOBJ source = GetStockObject(DEFAULT_GUI_FONT);
     if (ResourceRegistry* resources = ResourceRegistry::current())
-        if (HFONT font = resources->getFont(L"Default"))
+        if (HFONT font = resources->getFont(L"Default", dpi))
             source = font;
     LOGFONTW description{};
     if (!GetObjectW(source, sizeof(description), &description))
@@ -35,18 +35,12 @@ bool controlHeld()
 } // namespace
 
 TextBox::TextBox()
-    : m_font(copyOfDefaultFont()), m_selectionBrush(CreateSolidBrush(kSelectionColour)),
-      m_measureDc(CreateCompatibleDC(nullptr))
+    : m_selectionBrush(CreateSolidBrush(kSelectionColour)), m_measureDc(CreateCompatibleDC(nullptr))
 {
     setFlag(ControlFlag::RepaintOnMouse | ControlFlag::CaptureOnPress | ControlFlag::Focusable |
                 ControlFlag::WantsDoubleClick | ControlFlag::TabStop,
             true);
-    if (m_measureDc && m_font) {
-        SelectObject(m_measureDc.get(), m_font.get());
-        TEXTMETRICW metrics{};
-        if (GetTextMetricsW(m_measureDc.get(), &metrics))
-            m_lineHeight = metrics.tmAscent + metrics.tmDescent;
-    }
+    makeFont();
     addHandler(EventId::Attached, this, Delegate::forEvent<&TextBox::onAttached>());
     addHandler(EventId::LButtonDown, this, Delegate::forEvent<&TextBox::onLButtonDown>());
     addHandler(EventId::MouseMove, this, Delegate::forEvent<&TextBox::onMouseMove>());
@@ -65,8 +59,27 @@ std::wstring_view TextBox::className() const
     return L"TextBox";
 }
 
+void TextBox::makeFont()
+{
+    m_fontDpi = dpi();
+    UniqueGdiObject font(copyOfDefaultFont(m_fontDpi));
+    if (!font || !m_measureDc)
+        return;
+    // The new font is selected before the old one goes.
+    SelectObject(m_measureDc.get(), font.get());
+    m_font = std::move(font);
+    TEXTMETRICW metrics{};
+    if (GetTextMetricsW(m_measureDc.get(), &metrics))
+        m_lineHeight = metrics.tmAscent + metrics.tmDescent;
+}
+
 SIZE TextBox::measureOverride(int, int)
 {
+    // The window may have moved to a screen of another DPI.
+    if (m_fontDpi != dpi())
+        makeFont();
+    m_horizontalPadding = scaled(kHorizontalPadding);
+    m_verticalPadding = scaled(kVerticalPadding);
     return {0, m_lineHeight + 2 * m_verticalPadding};
 }
 
@@ -182,8 +195,9 @@ bool TextBox::deleteRange(int from, int to)
 
 void TextBox::onAttached(Control*, Event*)
 {
-    m_horizontalPadding = kHorizontalPadding;
-    m_verticalPadding = kVerticalPadding;
+    makeFont();
+    m_horizontalPadding = scaled(kHorizontalPadding);
+    m_verticalPadding = scaled(kVerticalPadding);
     std::wstring_view initial;
     if (findTextAttr(AttrKeys::text, initial))
         setText(std::wstring(initial));
@@ -192,7 +206,7 @@ void TextBox::onAttached(Control*, Event*)
 void TextBox::onGotFocus(Control*, Event*)
 {
     if (IControlWindow* host = window())
-        host->setCaretSize(1, std::max(m_lineHeight, int(rect().bottom - rect().top) - 2 * m_verticalPadding));
+        host->setCaretSize(scaled(1), std::max(m_lineHeight, int(rect().bottom - rect().top) - 2 * m_verticalPadding));
     keepCaretVisible();
 }
 

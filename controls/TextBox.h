@@ -48,6 +48,8 @@ protected:
     void arranged() override;
 
 private:
+    // The skin's default font at the window's DPI, with its line height.
+    void makeFont();
     void onAttached(Control* sender, Event* event);
     void onGotFocus(Control* sender, Event* event);
     void onLostFocus(Control* sender, Event* event);
@@ -94,6 +96,7 @@ private:
     int m_anchor = 0;
     int m_caret = 0;
     int m_lineHeight = 0;
+    int m_fontDpi = 0;
     UniqueGdiObject m_font;
     UniqueGdiObject m_selectionBrush;
     // Declared after the font, so it goes first and the font is never

@@ -1,6 +1,7 @@
 #include "FontTable.h"
 
 #include "FontRecord.h"
+#include "DpiScale.h"
 #include "XmlDocument.h"
 
 #include <algorithm>
@@ -56,14 +57,31 @@ void FontTable::load(const uint8_t* bytes, size_t size, std::wstring_view fileNa
         // Replacing the entry deletes the handle of an earlier record.
         auto found = m_fonts.find(name);
         if (found != m_fonts.end())
-            found->second = std::move(handle);
+            found->second = Entry{font, std::move(handle)};
         else
-            m_fonts.emplace(std::wstring(name), std::move(handle));
+            m_fonts.emplace(std::wstring(name), Entry{font, std::move(handle)});
     }
 }
 
 HFONT FontTable::find(std::wstring_view name) const
 {
     auto found = m_fonts.find(name);
-    return found == m_fonts.end() ? nullptr : static_cast<HFONT>(found->second.get());
+    return found == m_fonts.end() ? nullptr : static_cast<HFONT>(found->second.handle.get());
+}
+
+HFONT FontTable::find(std::wstring_view name, int dpi)
+{
+    if (dpi == DpiScale::kBase)
+        return find(name);
+    auto found = m_fonts.find(name);
+    if (found == m_fonts.end())
+        return nullptr;
+    std::pair<std::wstring, int> key{std::wstring(name), dpi};
+    auto scaled = m_scaled.find(key);
+    if (scaled == m_scaled.end()) {
+        LOGFONTW font = found->second.description;
+        font.lfHeight = DpiScale::apply(font.lfHeight, dpi);
+        scaled = m_scaled.emplace(std::move(key), UniqueGdiObject(CreateFontIndirectW(&font))).first;
+    }
+    return static_cast<HFONT>(scaled->second.get());
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The named fonts of the fonts file ("Default", "Default.Bold", ...). Each
-// record starts from the stock GUI font and sets face, pixel height, weight
-// and underline; the table owns one font handle per name.
+// record starts from the stock GUI font and sets face, pixel height (at 96
+// DPI), weight and underline; the table owns one font handle per name and
+// DPI, made for other DPIs when first asked for.
 
 #include "UniqueHandle.h"
 
@@ -10,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <string>
 #include <string_view>
 
@@ -19,12 +21,23 @@ public:
     // terminator). A malformed file leaves the table empty and names
     // `fileName`, line and column on the debugger output.
     void load(const uint8_t* bytes, size_t size, std::wstring_view fileName);
-    void clear() { m_fonts.clear(); }
+    void clear()
+    {
+        m_fonts.clear();
+        m_scaled.clear();
+    }
 
     // Null for a name the file does not define; there is no fallback.
     HFONT find(std::wstring_view name) const;
+    // The font with its height scaled from 96 DPI to `dpi`.
+    HFONT find(std::wstring_view name, int dpi);
     bool empty() const { return m_fonts.empty(); }
 
 private:
-    std::map<std::wstring, UniqueGdiObject, std::less<>> m_fonts;
+    struct Entry {
+        LOGFONTW description;
+        UniqueGdiObject handle;
+    };
+    std::map<std::wstring, Entry, std::less<>> m_fonts;
+    std::map<std::pair<std::wstring, int>, UniqueGdiObject> m_scaled;
 };

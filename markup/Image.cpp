@@ -2,6 +2,7 @@
 
 #include "DecodedImage.h"
 #include "DibSection.h"
+#include "DpiScale.h"
 #include "UiSystem.h"
 
 namespace {
@@ -47,9 +48,21 @@ void Image::drawRegion(HDC hdc, int x, int y, int width, int height, int sourceY
         blit(hdc, source, {x, y, x + width, y + height}, {0, sourceY, sourceWidth, sourceY + sourceHeight}, true);
 }
 
+SIZE Image::logicalSize() const
+{
+    return {MulDiv(m_width, 100, m_scale), MulDiv(m_height, 100, m_scale)};
+}
+
+SIZE Image::drawnSize() const
+{
+    const SIZE logical = logicalSize();
+    return {DpiScale::apply(logical.cx, DpiScale::drawing()), DpiScale::apply(logical.cy, DpiScale::drawing())};
+}
+
 void Image::draw(HDC hdc, int x, int y) const
 {
-    drawRegion(hdc, x, y, m_width, m_height, 0, m_width, m_height);
+    const SIZE drawn = drawnSize();
+    drawRegion(hdc, x, y, drawn.cx, drawn.cy, 0, m_width, m_height);
 }
 
 void Image::drawStretched(HDC hdc, const RECT& rect) const
@@ -63,7 +76,10 @@ void Image::drawNineGrid(HDC hdc, const RECT& rect, const RECT& borders) const
     if (!source)
         return;
     const LONG L = rect.left, T = rect.top, R = rect.right, B = rect.bottom;
-    const LONG gl = borders.left, gt = borders.top, gr = borders.right, gb = borders.bottom;
+    const RECT on = DpiScale::apply(borders, DpiScale::drawing());
+    const LONG gl = on.left, gt = on.top, gr = on.right, gb = on.bottom;
+    const LONG sl = MulDiv(borders.left, m_scale, 100), st = MulDiv(borders.top, m_scale, 100);
+    const LONG sr = MulDiv(borders.right, m_scale, 100), sb = MulDiv(borders.bottom, m_scale, 100);
     const LONG W = m_width, H = m_height;
     struct Piece {
         RECT destination;
@@ -72,15 +88,15 @@ void Image::drawNineGrid(HDC hdc, const RECT& rect, const RECT& borders) const
     };
     // Centre first, then clockwise from the top-left corner.
     const Piece pieces[] = {
-        {{L + gl, T + gt, R - gr, B - gb}, {gl, gt, W - gr, H - gb}, true},
-        {{L, T, L + gl, T + gt}, {0, 0, gl, gt}, false},
-        {{L + gl, T, R - gr, T + gt}, {gl, 0, W - gr, gt}, true},
-        {{R - gr, T, R, T + gt}, {W - gr, 0, W, gt}, false},
-        {{R - gr, T + gt, R, B - gb}, {W - gr, gt, W, H - gb}, true},
-        {{R - gr, B - gb, R, B}, {W - gr, H - gb, W, H}, false},
-        {{L + gl, B - gb, R - gr, B}, {gl, H - gb, W - gr, H}, true},
-        {{L, B - gb, L + gl, B}, {0, H - gb, gl, H}, false},
-        {{L, T + gt, L + gl, B - gb}, {0, gt, gl, H - gb}, true},
+        {{L + gl, T + gt, R - gr, B - gb}, {sl, st, W - sr, H - sb}, true},
+        {{L, T, L + gl, T + gt}, {0, 0, sl, st}, on.left != sl || on.top != st},
+        {{L + gl, T, R - gr, T + gt}, {sl, 0, W - sr, st}, true},
+        {{R - gr, T, R, T + gt}, {W - sr, 0, W, st}, on.right != sr || on.top != st},
+        {{R - gr, T + gt, R, B - gb}, {W - sr, st, W, H - sb}, true},
+        {{R - gr, B - gb, R, B}, {W - sr, H - sb, W, H}, on.right != sr || on.bottom != sb},
+        {{L + gl, B - gb, R - gr, B}, {sl, H - sb, W - sr, H}, true},
+        {{L, B - gb, L + gl, B}, {0, H - sb, sl, H}, on.left != sl || on.bottom != sb},
+        {{L, T + gt, L + gl, B - gb}, {0, st, sl, H - sb}, true},
     };
     for (const Piece& piece : pieces)
         blit(hdc, source, piece.destination, piece.source, piece.scaled);

@@ -30,6 +30,12 @@ public:
     HBITMAP bitmap() const { return static_cast<HBITMAP>(m_bitmap.get()); }
     int width() const { return m_width; }
     int height() const { return m_height; }
+    // The scale (percent) the picture was rendered at; 100 by default.
+    int scale() const { return m_scale; }
+    void setScale(int percent) { m_scale = percent > 0 ? percent : 100; }
+    // The size in 96-DPI units, and the size drawn at the painting DPI.
+    SIZE logicalSize() const;
+    SIZE drawnSize() const;
     // True when at least one pixel is not fully opaque.
     bool hasAlpha() const { return m_hasAlpha; }
     // The decoded R, G, B, A bytes of a marked entry; null for the others.
@@ -41,8 +47,9 @@ public:
     void draw(HDC hdc, int x, int y) const;
     void drawStretched(HDC hdc, const RECT& rect) const;
     // Corners unscaled, edges stretched along their length, centre both ways;
-    // `borders` holds the left, top, right and bottom border widths. Pieces
-    // with no positive extent are skipped.
+    // `borders` holds the left, top, right and bottom border widths in 96-DPI
+    // units, scaled with the picture on the source side and to the painting
+    // DPI on the screen side. Pieces with no positive extent are skipped.
     void drawNineGrid(HDC hdc, const RECT& rect, const RECT& borders) const;
 
 private:
@@ -53,5 +60,6 @@ private:
     DecodedImage::Pixels m_pixels;
     int m_width = 0;
     int m_height = 0;
+    int m_scale = 100;
     bool m_hasAlpha = false;
 };

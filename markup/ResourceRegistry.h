@@ -42,8 +42,13 @@ public:
 
     // The image of an archive entry, decoded on first use and shared. Null
     // when there is no such entry; it is looked up again next time. An entry
-    // that does not decode gives an image that draws nothing.
+    // that does not decode gives an image that draws nothing. While a window
+    // of more than 96 DPI paints, the rendering of "name.png" made for the
+    // nearest scale at or above its own ("name@1.25x.png", "@1.5x", "@2x")
+    // stands in for it where the archive has one.
     Image* getImage(std::wstring_view name);
+    // The font scaled to `dpi`.
+    HFONT getFont(std::wstring_view name, int dpi) { return m_fonts.find(name, dpi); }
     bool containsImage(std::wstring_view name) const { return m_images.find(name) != m_images.end(); }
     // Null for a name the fonts file does not define.
     HFONT getFont(std::wstring_view name) const { return m_fonts.find(name); }
@@ -56,6 +61,7 @@ public:
 
 private:
     void loadFonts();
+    Image* getEntryImage(std::wstring_view name, int scale);
 
     // Destroyed last: images deselect their bitmaps from it as they go.
     BlitSource m_blitSource;

@@ -122,7 +122,7 @@ HFONT Style::fontOf(const Control& control)
         return nullptr;
     std::wstring_view name = L"Default";
     control.findTextAttr(AttrKeys::font, name);
-    return registry->getFont(name);
+    return registry->getFont(name, control.dpi());
 }
 
 void Style::drawControlText(HDC hdc, const RECT& rect, const Control& control, std::wstring_view text, int32_t rgb,

@@ -3,6 +3,8 @@
 #include "AttrKeys.h"
 #include "Image.h"
 
+#include "Control.h"
+
 void Style_CheckButton::draw(HDC hdc, const RECT& rect, Control& control)
 {
     using K = AttrKeys;
@@ -10,12 +12,14 @@ void Style_CheckButton::draw(HDC hdc, const RECT& rect, Control& control)
                                           K::checkedUpIcon, K::disabledIcon, K::downIcon, K::overIcon, K::upIcon);
     // Without the state's icon the text keeps its place after an empty one.
     int iconWidth = 0;
+    const int inset = control.scaled(2);
     if (Image* icon = imageOf(iconKey)) {
-        icon->draw(hdc, rect.left + 2, (rect.top + rect.bottom - icon->height()) / 2);
-        iconWidth = icon->width();
+        const SIZE drawn = icon->drawnSize();
+        icon->draw(hdc, rect.left + inset, (rect.top + rect.bottom - drawn.cy) / 2);
+        iconWidth = drawn.cx;
     }
     RECT textRect = rect;
-    textRect.left = rect.left + 2 + iconWidth + iconGap();
+    textRect.left = rect.left + inset + iconWidth + control.scaled(iconGap());
     drawDcFontText(hdc, textRect, textOf(control, K::text), textColourOr(0xFFFFFF));
     drawFocusMark(hdc, rect, control);
 }

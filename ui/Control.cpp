@@ -4,6 +4,7 @@
 #include "ControlIdMap.h"
 #include "ControlRef.h"
 #include "DelegateCollector.h"
+#include "DpiScale.h"
 #include "EnumWords.h"
 #include "EventId.h"
 #include "IControlWindow.h"
@@ -94,21 +95,27 @@ SIZE Control::arrangeOverride(int width, int height)
 
 void Control::arranged() {}
 
+int32_t Control::scaledAttr(AttrKey key) const
+{
+    const int32_t value = intAttrOr(key, kUnset);
+    return value == kUnset ? kUnset : scaled(value);
+}
+
 SIZE Control::measure(int availableWidth, int availableHeight)
 {
     if (!isLive())
         return {0, 0};
     if (hasFlag(ControlFlag::Collapsed))
         return m_desiredSize = {0, 0};
-    const RECT margin = rectAttrOr(AttrKeys::margin, {});
+    const RECT margin = scaled(rectAttrOr(AttrKeys::margin, {}));
     const int marginWidth = margin.left + margin.right;
     const int marginHeight = margin.top + margin.bottom;
     const int innerWidth = availableWidth - marginWidth;
     const int innerHeight = availableHeight - marginHeight;
     if (innerWidth <= 0 || innerHeight <= 0)
         return m_desiredSize = {0, 0};
-    const int32_t width = intAttrOr(AttrKeys::width, kUnset);
-    const int32_t height = intAttrOr(AttrKeys::height, kUnset);
+    const int32_t width = scaledAttr(AttrKeys::width);
+    const int32_t height = scaledAttr(AttrKeys::height);
     const SIZE content =
         measureOverride(width != kUnset ? width : innerWidth, height != kUnset ? height : innerHeight);
     m_desiredSize = {(width != kUnset ? width : content.cx) + marginWidth,
@@ -121,7 +128,7 @@ void Control::arrange(int left, int top, int right, int bottom)
     m_rect = {};
     if (!isLive())
         return;
-    const RECT margin = rectAttrOr(AttrKeys::margin, {});
+    const RECT margin = scaled(rectAttrOr(AttrKeys::margin, {}));
     const int slotWidth = (right - left) - (margin.left + margin.right);
     const int slotHeight = (bottom - top) - (margin.top + margin.bottom);
     if (slotWidth <= 0 || slotHeight <= 0)
@@ -136,9 +143,9 @@ void Control::arrange(int left, int top, int right, int bottom)
     // Stretch fills the slot but never shrinks below the desired size.
     int width = horizontal == stretch ? std::max(slotWidth, desiredWidth) : desiredWidth;
     int height = vertical == stretch ? std::max(slotHeight, desiredHeight) : desiredHeight;
-    if (const int32_t fixed = intAttrOr(AttrKeys::width, kUnset); fixed != kUnset)
+    if (const int32_t fixed = scaledAttr(AttrKeys::width); fixed != kUnset)
         width = fixed;
-    if (const int32_t fixed = intAttrOr(AttrKeys::height, kUnset); fixed != kUnset)
+    if (const int32_t fixed = scaledAttr(AttrKeys::height); fixed != kUnset)
         height = fixed;
 
     const SIZE size = arrangeOverride(width, height);
@@ -208,6 +215,21 @@ bool Control::postEvent(const Event& event)
         return false;
     posted.release();
     return true;
+}
+
+int Control::dpi() const
+{
+    return m_window ? m_window->dpi() : DpiScale::kBase;
+}
+
+int Control::scaled(int value) const
+{
+    return DpiScale::apply(value, dpi());
+}
+
+RECT Control::scaled(const RECT& value) const
+{
+    return DpiScale::apply(value, dpi());
 }
 
 void Control::press()

@@ -77,6 +77,12 @@ public:
     // Sets Checked; a change raises ValueChange and asks for a repaint.
     void setChecked(bool checked);
 
+    // A markup size or position (96-DPI units) in the pixels of the window's
+    // DPI; unchanged while not live.
+    int scaled(int value) const;
+    RECT scaled(const RECT& value) const;
+    int dpi() const;
+
     // Geometry in window client coordinates. False when not live.
     bool windowRect(RECT& rect) const;
     bool cursorPos(POINT& point) const;
@@ -101,6 +107,8 @@ private:
 
     static uint32_t maskOfBit(int bit) { return 1u << (uint32_t(bit) % 32); }
     POINT originInWindow() const;
+    // An integer size attribute scaled to the window's DPI; -1 when absent.
+    int32_t scaledAttr(AttrKey key) const;
 
     Panel* m_parent = nullptr;
     Control* m_prev = nullptr;

@@ -22,6 +22,9 @@ public:
     // and hover where it is or contains them.
     virtual void forget(Control& control) = 0;
 
+    // The DPI the window is shown at; markup sizes are scaled from 96 to it.
+    virtual int dpi() const { return 96; }
+
     virtual RECT clientRect() const = 0;
     virtual POINT cursorClientPos() const = 0;
     virtual POINT clientToScreen(POINT point) const = 0;

@@ -1,6 +1,7 @@
 #include "ShadowedWindow.h"
 
 #include "Control.h"
+#include "DpiScale.h"
 #include "MarkupSystem.h"
 #include "ProxyWindow.h"
 
@@ -54,8 +55,8 @@ RECT ShadowedWindow::proxyRect() const
 {
     RECT frame{};
     GetWindowRect(hwnd(), &frame);
-    return {frame.left - kShadowExtent.left, frame.top - kShadowExtent.top, frame.right + kShadowExtent.right,
-            frame.bottom + kShadowExtent.bottom};
+    const RECT extent = DpiScale::apply(kShadowExtent, dpi());
+    return {frame.left - extent.left, frame.top - extent.top, frame.right + extent.right, frame.bottom + extent.bottom};
 }
 
 void ShadowedWindow::repositionProxy()

@@ -1,6 +1,7 @@
 #include "WindowImpl.h"
 
 #include "AttrKeys.h"
+#include "DpiScale.h"
 #include "IAccessibleTree.h"
 #include "Control.h"
 #include "EventId.h"
@@ -15,10 +16,10 @@
 namespace {
 
 // The skin's font for all text unless a control selects its own.
-void selectDefaultFont(HDC hdc)
+void selectDefaultFont(HDC hdc, int dpi)
 {
     if (ResourceRegistry* resources = ResourceRegistry::current())
-        if (HFONT font = resources->getFont(L"Default"))
+        if (HFONT font = resources->getFont(L"Default", dpi))
             SelectObject(hdc, font);
 }
 
@@ -50,6 +51,9 @@ LRESULT WindowImpl::windowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return WindowBase::windowProc(message, wParam, lParam);
     case WM_SIZE:
         onSize(wParam, lParam);
+        return 0;
+    case WM_DPICHANGED:
+        onDpiChanged(wParam, lParam);
         return 0;
     case WM_PAINT:
         onPaint();
@@ -150,6 +154,7 @@ LRESULT WindowImpl::onCreate()
 {
     if (!m_root)
         return -1;
+    m_dpi = DpiScale::ofWindow(hwnd());
     m_root->attach(*this);
     updateLayout();
     const RECT client = clientRect();
@@ -182,6 +187,20 @@ void WindowImpl::updateLayout()
     SetWindowPos(hwnd(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void WindowImpl::onDpiChanged(WPARAM wParam, LPARAM lParam)
+{
+    m_dpi = HIWORD(wParam) ? int(HIWORD(wParam)) : DpiScale::kBase;
+    const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+    SetWindowPos(hwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    // The layout's own size at the new DPI wins over the suggestion's.
+    updateLayout();
+    const RECT client = clientRect();
+    applyRoundCorner(client.right, client.bottom);
+    if (m_root)
+        m_root->invalidate(false);
+}
+
 void WindowImpl::onSize(WPARAM wParam, LPARAM lParam)
 {
     if (wParam == SIZE_MINIMIZED)
@@ -199,6 +218,7 @@ void WindowImpl::applyRoundCorner(int width, int height)
     SIZE corner;
     if (!m_root || !m_root->findSizeAttr(AttrKeys::roundCorner, corner))
         return;
+    corner = {m_root->scaled(corner.cx), m_root->scaled(corner.cy)};
     UniqueGdiObject region(CreateRoundRectRgn(0, 0, width + 1, height + 1, corner.cx, corner.cy));
     // Once set, the region belongs to the system, which also deletes the
     // one it replaces.
@@ -224,9 +244,10 @@ POINT WindowImpl::cursorClientPos() const
 void WindowImpl::paintInto(HDC hdc, const RECT& clip)
 {
     SavedDcState saved(hdc);
+    const DpiScale::Drawing drawing(m_dpi);
     SelectClipRgn(hdc, nullptr);
     IntersectClipRect(hdc, clip.left, clip.top, clip.right, clip.bottom);
-    selectDefaultFont(hdc);
+    selectDefaultFont(hdc, m_dpi);
     m_root->paint(hdc, m_root->rect(), clip);
     drawCaret(hdc);
 }
@@ -248,7 +269,8 @@ void WindowImpl::onPrintClient(HDC hdc, LPARAM options)
     if (!(options & PRF_CLIENT) || !m_root)
         return;
     SavedDcState saved(hdc);
-    selectDefaultFont(hdc);
+    const DpiScale::Drawing drawing(m_dpi);
+    selectDefaultFont(hdc, m_dpi);
     SetBkMode(hdc, TRANSPARENT);
     m_root->paint(hdc, m_root->rect(), clientRect());
 }

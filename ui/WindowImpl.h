@@ -72,6 +72,7 @@ public:
 
     // IControlWindow
     ControlIdMap& idMap() override { return m_idMap; }
+    int dpi() const override { return m_dpi; }
     void forget(Control& control) override;
     RECT clientRect() const override;
     POINT cursorClientPos() const override;
@@ -144,6 +145,9 @@ protected:
 
 private:
     void onDestroy();
+    // A move to a screen of another DPI: the suggested rectangle, then the
+    // layout at the new DPI.
+    void onDpiChanged(WPARAM wParam, LPARAM lParam);
     void onPaint();
     void onPrintClient(HDC hdc, LPARAM options);
     void paintInto(HDC hdc, const RECT& clip);
@@ -207,6 +211,7 @@ private:
     bool m_caretVisible = false;
     WindowTimer m_caretTimer;
 
+    int m_dpi = 96;
     bool m_layered = false;
     BYTE m_alpha = 255;
     bool m_perPixelAlpha = true;

@@ -6,10 +6,12 @@
 SIZE WindowLayout::sizeWindow(Control& root)
 {
     SIZE size;
-    if (root.findSizeAttr(AttrKeys::initSize, size))
+    if (root.findSizeAttr(AttrKeys::initSize, size)) {
+        size = {root.scaled(size.cx), root.scaled(size.cy)};
         root.measure(size.cx, size.cy);
-    else
-        size = root.measure(kDefaultOffer.cx, kDefaultOffer.cy);
+    } else {
+        size = root.measure(root.scaled(kDefaultOffer.cx), root.scaled(kDefaultOffer.cy));
+    }
     root.arrange(0, 0, size.cx, size.cy);
     return size;
 }

@@ -9,8 +9,8 @@ class Control;
 class WindowLayout {
 public:
     // The root's "initSize" if it has one, else what it asks for when offered
-    // 1024 by 768; the root is measured and arranged in that size, which the
-    // window then takes.
+    // 1024 by 768 (both at the window's DPI); the root is measured and
+    // arranged in that size, which the window then takes.
     static SIZE sizeWindow(Control& root);
     // Relayouts only when the client size differs from the root's extent;
     // asks for a repaint of the whole root in any case.

@@ -13,9 +13,24 @@ constexpr POINT kAway{5, 795};
 // the pictures differ from each other by 20 and more in these areas.
 constexpr double kSamePicture = 6.0;
 
-std::wstring pagePicture(int page)
+// The rendering of a page's picture that a window at `dpi` shows.
+std::wstring pagePicture(int page, int dpi)
 {
-    return std::wstring(E2E_SKIN_DIR) + L"page" + std::to_wstring(page) + L".png";
+    const wchar_t* suffix = dpi >= 192 ? L"@2x" : dpi >= 144 ? L"@1.5x" : dpi >= 120 ? L"@1.25x" : L"";
+    return std::wstring(E2E_SKIN_DIR) + L"page" + std::to_wstring(page) + suffix + L".png";
+}
+
+bool writeLogPixels(int dpi)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+        return false;
+    const DWORD value = DWORD(dpi);
+    const bool written = RegSetValueExW(key, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                                        sizeof(value)) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return written;
 }
 
 // Registry keys that tests plant for the earlier video filter.
@@ -71,6 +86,25 @@ void InstallerFixture::TearDown()
     m_window.reset();
     m_installer.reset();
     cleanPrefix();
+    if (m_dpi != 96)
+        setScreenDpi(96);
+}
+
+void InstallerFixture::setScreenDpi(int dpi)
+{
+    ASSERT_TRUE(writeLogPixels(dpi));
+    m_dpi = dpi;
+}
+
+POINT InstallerFixture::scaled(POINT offset) const
+{
+    return {MulDiv(offset.x, m_dpi, 96), MulDiv(offset.y, m_dpi, 96)};
+}
+
+RECT InstallerFixture::scaled(RECT area) const
+{
+    return {MulDiv(area.left, m_dpi, 96), MulDiv(area.top, m_dpi, 96), MulDiv(area.right, m_dpi, 96),
+            MulDiv(area.bottom, m_dpi, 96)};
 }
 
 bool InstallerFixture::startInstaller()
@@ -93,8 +127,8 @@ int InstallerFixture::visiblePage() const
     int closest = 0;
     double smallest = kSamePicture;
     for (int page = 1; page <= 4; ++page) {
-        const RECT area = page == 2 ? Layout::folderPictureArea : Layout::pictureArea;
-        const auto difference = shot->differenceFrom(pagePicture(page), area);
+        const RECT area = scaled(page == 2 ? Layout::folderPictureArea : Layout::pictureArea);
+        const auto difference = shot->differenceFrom(pagePicture(page, m_dpi), area);
         if (difference && *difference < smallest) {
             smallest = *difference;
             closest = page;
@@ -114,7 +148,7 @@ bool InstallerFixture::closeButtonShown() const
     const auto shot = WindowShot::capture(m_window->hwnd());
     if (!shot || page == 0)
         return false;
-    const auto difference = shot->differenceFrom(pagePicture(page), Layout::closeCross);
+    const auto difference = shot->differenceFrom(pagePicture(page, m_dpi), scaled(Layout::closeCross));
     return difference && *difference >= kSamePicture;
 }
 

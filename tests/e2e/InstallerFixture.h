@@ -52,6 +52,14 @@ protected:
 
     // Starts the installer and waits for its window.
     bool startInstaller();
+    // The DPI of the screen the installer is started on from now on, through
+    // the prefix's "LogPixels"; the fixture puts 96 back at the end. Pages
+    // are then told apart by the pictures rendered for that DPI.
+    void setScreenDpi(int dpi);
+    int screenDpi() const { return m_dpi; }
+    // A point (or rectangle) of mainframe.xml at the screen's DPI.
+    POINT scaled(POINT offset) const;
+    RECT scaled(RECT area) const;
     // The page (1 to 4) whose picture the window shows; 0 for none.
     int visiblePage() const;
     bool waitForPage(int page, DWORD timeoutMs = 30000) const;
@@ -80,4 +88,5 @@ protected:
 private:
     std::optional<GuiProgram> m_installer;
     std::optional<ScreenWindow> m_window;
+    int m_dpi = 96;
 };

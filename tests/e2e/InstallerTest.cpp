@@ -952,3 +952,85 @@ TEST_F(Installer, ScreenReaderFindsQuickInstallInTheTreeAndPressesIt)
     finishAndExit();
     InstallationCheck::expectInstalled(ProductTraces::defaultInstallFolder());
 }
+
+// Rows of `area` that hold text-white pixels (the caption of a blue button),
+// and how many of them repeat the row above exactly: a picture stretched
+// from 96 DPI repeats rows, one drawn at the scale hardly ever does.
+struct InkRows {
+    int rows = 0;
+    int repeated = 0;
+};
+
+InkRows inkRowsOf(const WindowShot& shot, RECT area)
+{
+    InkRows ink;
+    bool previousInked = false;
+    for (int y = area.top; y < area.bottom; ++y) {
+        bool inked = false;
+        bool same = y > area.top;
+        for (int x = area.left; x < area.right; ++x) {
+            const uint32_t p = shot.pixel(x, y);
+            inked = inked || (((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) > 200);
+            same = same && p == shot.pixel(x, y - 1);
+        }
+        ink.rows += inked;
+        ink.repeated += inked && previousInked && same;
+        previousInked = inked;
+    }
+    return ink;
+}
+
+// Rows of `area` that repeat the row above exactly.
+int repeatedRows(const WindowShot& shot, RECT area)
+{
+    int repeated = 0;
+    for (int y = area.top + 1; y < area.bottom; ++y) {
+        bool same = true;
+        for (int x = area.left; x < area.right && same; ++x)
+            same = shot.pixel(x, y) == shot.pixel(x, y - 1);
+        repeated += same;
+    }
+    return repeated;
+}
+
+// The installer on screens of 96, 120, 144 and 192 DPI: the window at the
+// scale, its pictures and text drawn for it (the page matches the picture
+// rendered at that scale, nothing is stretched), and a mouse install at the
+// scaled places. Each window is saved as build/e2e/dpi-<dpi>.png, its folder
+// page as dpi-<dpi>-folder.png.
+TEST_F(Installer, EachScreenDpiShowsTheWindowAtItsScaleAndInstallsWithTheMouse)
+{
+    // The middle of the quick install button, clear of its rounded corners.
+    constexpr RECT captionArea{520, 342, 594, 377};
+    int captionRowsAt96 = 0;
+    for (const int dpi : {96, 120, 144, 192}) {
+        SCOPED_TRACE(dpi);
+        ASSERT_TRUE(ProductTraces::removeAll(testFolders()));
+        setScreenDpi(dpi);
+        ASSERT_TRUE(startInstaller()) << "no page 1 as rendered for this DPI";
+        const RECT frame = window().rect();
+        EXPECT_NEAR(frame.right - frame.left, 645.0 * dpi / 96, 2.0);
+        EXPECT_NEAR(frame.bottom - frame.top, 400.0 * dpi / 96, 2.0);
+        shoot(L"dpi-" + std::to_wstring(dpi));
+        const auto shot = WindowShot::capture(window().hwnd());
+        ASSERT_TRUE(shot);
+        const RECT picture = scaled(Layout::pictureArea);
+        EXPECT_LT(repeatedRows(*shot, picture), (picture.bottom - picture.top) / 10) << "the picture is stretched";
+        const InkRows caption = inkRowsOf(*shot, scaled(captionArea));
+        if (dpi == 96)
+            captionRowsAt96 = caption.rows;
+        EXPECT_NEAR(caption.rows, captionRowsAt96 * dpi / 96.0, 2.0) << "the caption's font is not scaled";
+        EXPECT_LT(caption.repeated, caption.rows / 4) << "the caption is stretched";
+
+        // The folder page too: the text box, its caret and the check box.
+        ASSERT_TRUE(window().click(scaled(Layout::customInstall)));
+        ASSERT_TRUE(waitForPage(2));
+        ASSERT_TRUE(window().click(scaled(Layout::folderBox)));
+        shoot(L"dpi-" + std::to_wstring(dpi) + L"-folder");
+        ASSERT_TRUE(window().click(scaled(Layout::startInstall)));
+        ASSERT_TRUE(waitForPage(4, 60000));
+        ASSERT_TRUE(window().click(scaled(Layout::finish)));
+        EXPECT_EQ(waitForInstallerExit(), 0u);
+        InstallationCheck::expectInstalled(ProductTraces::defaultInstallFolder());
+    }
+}

@@ -115,6 +115,35 @@ private:
     UniqueHook m_sent;
 };
 
+// Moved to a screen of 144 DPI, the window takes the layout's size at that
+// DPI and lays its controls out again: markup sizes are 96-DPI units.
+TEST_F(WindowHostTest, DpiChangeScalesTheWindowAndTheLayout)
+{
+    auto root = makeRoot(300, 200);
+    Control& child = place(*root, {10, 20, 60, 40});
+    WindowImpl* window = open(std::make_unique<WindowImpl>(), std::move(root), {100, 100});
+    ASSERT_TRUE(window);
+    ASSERT_EQ(window->dpi(), 96) << "the test program is not DPI-aware";
+    EXPECT_EQ(child.rect().left, 10);
+
+    RECT suggested{100, 100, 550, 400};
+    SendMessageW(window->hwnd(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(window->dpi(), 144);
+    const RECT client = window->clientRect();
+    EXPECT_EQ(client.right, 450);
+    EXPECT_EQ(client.bottom, 300);
+    const RECT area = child.rect();
+    EXPECT_EQ(area.left, 15);
+    EXPECT_EQ(area.top, 30);
+    EXPECT_EQ(area.right, 90);
+    EXPECT_EQ(area.bottom, 60);
+    EXPECT_EQ(windowRectOf(window->hwnd()).left, 100) << "at the suggested place";
+
+    SendMessageW(window->hwnd(), WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(window->clientRect().right, 300);
+    EXPECT_EQ(child.rect().right, 60);
+}
+
 TEST_F(WindowHostTest, ModalLoopTurnsCloseRequestsIntoTheCancelButtonAndEndsOnlyThroughEndDialog)
 {
     WindowImpl* owner = open(std::make_unique<WindowImpl>(), makeRoot(200, 100), {600, 400});
