@@ -52,7 +52,7 @@ bench: build
 	@scripts/bench $(OUT)
 
 fuzz: setup
-	@cmake -S fuzz -B $(OUT)/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DLUA_SOURCE_DIR=$(OUT)/deps/src/lua5.2/src >/dev/null
+	@cmake -S fuzz -B $(OUT)/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DLUA_SOURCE_DIR=$(CURDIR)/build/deps/src/lua5.2/src >/dev/null
 	@cmake --build $(OUT)/fuzz -j $(JOBS) --target fuzzers fuzz_regression_runners
 	@fuzz/run.sh $(OUT)/fuzz $(FUZZ_SECONDS)
 
