@@ -1,6 +1,6 @@
 #pragma once
 // The reference side of the extraction benchmarks: one archive entry decoded
-// with the plain liblzma calls into memory the caller allocated once.
+// with the plain liblzma calls into memory the caller gives.
 
 #include <lzma.h>
 

@@ -154,14 +154,15 @@ std::vector<bool> ExtractionPool::run(const PackedArchive& archive, const std::v
 
 unsigned ExtractionPool::defaultThreads()
 {
+    return std::clamp(processors(), 1u, kMostThreads);
+}
+
+unsigned ExtractionPool::processors()
+{
     DWORD_PTR process = 0, system = 0;
-    unsigned processors = 0;
-    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system))
-        processors = unsigned(std::popcount(process));
-    if (processors == 0) {
-        SYSTEM_INFO info;
-        GetSystemInfo(&info);
-        processors = info.dwNumberOfProcessors;
-    }
-    return std::clamp(processors, 1u, kMostThreads);
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process)
+        return unsigned(std::popcount(process));
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    return info.dwNumberOfProcessors;
 }

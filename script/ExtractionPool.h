@@ -30,7 +30,9 @@ public:
     static std::vector<bool> run(const PackedArchive& archive, const std::vector<Job>& jobs,
                                  const std::wstring& stagingFolder, unsigned threads, const Finished& finished);
 
-    // One thread per processor this process may run on, at most eight: more
-    // decoders cost their dictionaries' memory and the disk is then the limit.
+    // One thread per processor, at most eight: more decoders cost their
+    // dictionaries' memory and the disk is then the limit.
     static unsigned defaultThreads();
+    // The processors this process may run on.
+    static unsigned processors();
 };

@@ -97,7 +97,7 @@ int main()
             };
         };
         auto pair = BenchSupport::alternate(kRounds, keystroke(large), keystroke(small));
-        BenchSupport::printRatio("edit_keystroke_1mb_vs_1kb", pair.a / pair.b, "ms", pair.a, "1mb", pair.b, "1kb");
+        BenchSupport::printRatio("edit_keystroke_1mb_vs_1kb", pair.a.median / pair.b.median, "ms", pair.a, "1mb", pair.b, "1kb");
 
         const auto enter = [](EditWindow& w) {
             return [&w] {
@@ -106,7 +106,7 @@ int main()
             };
         };
         pair = BenchSupport::alternate(kRounds, enter(large), enter(small));
-        BenchSupport::printRatio("edit_enter_1mb_vs_1kb", pair.a / pair.b, "ms", pair.a, "1mb", pair.b, "1kb");
+        BenchSupport::printRatio("edit_enter_1mb_vs_1kb", pair.a.median / pair.b.median, "ms", pair.a, "1mb", pair.b, "1kb");
 
         const auto page = [](EditWindow& w) {
             return [&w] {
@@ -117,7 +117,7 @@ int main()
             };
         };
         pair = BenchSupport::alternate(kRounds, page(large), page(small));
-        BenchSupport::printRatio("edit_page_and_paint_1mb_vs_1kb", pair.a / pair.b, "ms", pair.a, "1mb", pair.b,
+        BenchSupport::printRatio("edit_page_and_paint_1mb_vs_1kb", pair.a.median / pair.b.median, "ms", pair.a, "1mb", pair.b,
                                  "1kb");
 
         const auto wheel = [](EditWindow& w) {
@@ -128,7 +128,7 @@ int main()
             };
         };
         pair = BenchSupport::alternate(kRounds, wheel(large), wheel(small));
-        BenchSupport::printRatio("edit_wheel_and_paint_1mb_vs_1kb", pair.a / pair.b, "ms", pair.a, "1mb", pair.b,
+        BenchSupport::printRatio("edit_wheel_and_paint_1mb_vs_1kb", pair.a.median / pair.b.median, "ms", pair.a, "1mb", pair.b,
                                  "1kb");
     }
     UiSystem::shutdownUi();

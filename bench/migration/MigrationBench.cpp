@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kRounds = 5;
-
 void writeFile(const std::wstring& path, const std::string& text)
 {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -83,10 +81,10 @@ int main()
     CreateDirectoryW(base.c_str(), nullptr);
     const ProductFolder large(base + L"large\\", 60000);
     const ProductFolder small(base + L"small\\", 600);
-    const std::vector<double> medians =
-        BenchSupport::rotate(kRounds, {[&] { return large.migrate(); }, [&] { return small.migrate(); }});
-    BenchSupport::printRatio("migration_60000_vs_600", medians[0] / medians[1], "ms", medians[0], "entries_60000",
-                             medians[1], "entries_600");
+    const std::vector<BenchSupport::Spread> t =
+        BenchSupport::rotate(BenchSupport::kMinRounds, {[&] { return large.migrate(); }, [&] { return small.migrate(); }});
+    BenchSupport::printRatio("migration_60000_vs_600", t[0].median / t[1].median, "ms", t[0], "entries_60000", t[1],
+                             "entries_600");
     for (const ProductFolder* folder : {&large, &small}) {
         for (const wchar_t* file : {L"settings\\videolist.json", L"nativesongs.json", L"norviksongs.json", L"localsongs.json"})
             DeleteFileW((folder->path + file).c_str());

@@ -109,7 +109,7 @@ int main()
     auto nsisArguments = [](const ScratchFolder& target) {
         return L"/S /D=" + target.path().substr(0, target.path().size() - 1);
     };
-    const std::vector<double> t = BenchSupport::rotate(3, {
+    const std::vector<BenchSupport::Spread> t = BenchSupport::rotate(BenchSupport::kMinRounds, {
         [&] { return install(BenchSupport::withBackslashes(INSTALL_HOST), oursArguments, oursTarget.path()); },
         [&] { return install(nsisDir + L"nsis_plain.exe", nsisArguments(plainTarget), plainTarget.path()); },
         [&] { return install(nsisDir + L"nsis_solid.exe", nsisArguments(solidTarget), solidTarget.path()); },
@@ -123,10 +123,9 @@ int main()
     }
     const double mb = 1024.0 * 1024.0;
     // Against the faster and the smaller NSIS installer (lower is better).
-    std::printf("ratio install_vs_nsis %.3f ours=%.3fms nsis=%.3fms nsis_solid=%.3fms\n", t[0] / std::min(t[1], t[2]),
-                t[0], t[1], t[2]);
-    std::printf("ratio payload_size_vs_nsis %.3f ours=%.2fMB nsis=%.2fMB nsis_solid=%.2fMB\n",
-                double(ours) / double(std::min(plain, solid) - empty), ours / mb, (plain - empty) / mb,
-                (solid - empty) / mb);
+    BenchSupport::printRatio("install_vs_nsis", t[0].median / std::min(t[1].median, t[2].median), "ms",
+                             {{"ours", t[0]}, {"nsis", t[1]}, {"nsis_solid", t[2]}});
+    BenchSupport::printQuantities("payload_size_vs_nsis", double(ours) / double(std::min(plain, solid) - empty), "MB",
+                                  {{"ours", ours / mb}, {"nsis", (plain - empty) / mb}, {"nsis_solid", (solid - empty) / mb}});
     return 0;
 }

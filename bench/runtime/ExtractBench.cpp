@@ -1,5 +1,6 @@
 // Throughput of PackedArchive::extract against decoding the same LZMA
-// streams with liblzma directly into a buffer that is allocated once.
+// streams with liblzma directly, each into a new allocation of its own as
+// extract makes, so that both sides fault in the same fresh pages.
 
 #include "BenchSupport.h"
 #include "FileSystem.h"
@@ -7,6 +8,7 @@
 #include "RawLzma.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -37,7 +39,7 @@ int main()
         return 1;
     }
 
-    size_t unpackedTotal = 0, largest = 0;
+    size_t unpackedTotal = 0;
     std::vector<const PackedArchive::Entry*> compressed;
     std::vector<std::wstring> names;
     for (const auto& [name, entry] : archive.entries()) {
@@ -46,9 +48,7 @@ int main()
         compressed.push_back(&entry);
         names.push_back(name);
         unpackedTotal += entry.unpackedLength;
-        largest = std::max<size_t>(largest, entry.unpackedLength);
     }
-    std::vector<uint8_t> scratch(largest);
     bool allOk = true;
 
     auto viaArchive = [&] {
@@ -58,11 +58,13 @@ int main()
         }
     };
     auto viaLiblzma = [&] {
-        for (const auto* entry : compressed)
-            allOk &= RawLzma::decode(buffer.data() + entry->dataOffset, entry->storedLength, scratch.data(),
-                                  entry->unpackedLength);
+        for (const auto* entry : compressed) {
+            const MallocBuffer out(static_cast<uint8_t*>(std::malloc(entry->unpackedLength)));
+            allOk &= out && RawLzma::decode(buffer.data() + entry->dataOffset, entry->storedLength, out.get(),
+                                            entry->unpackedLength);
+        }
     };
-    const BenchSupport::Pair t = BenchSupport::alternate(7, viaArchive, viaLiblzma);
+    const BenchSupport::Pair t = BenchSupport::alternate(BenchSupport::kMinRounds, viaArchive, viaLiblzma);
     if (!allOk) {
         std::fprintf(stderr, "extract_bench: an entry failed to decode\n");
         return 1;
@@ -71,6 +73,6 @@ int main()
     std::printf("# %zu compressed entries, %.1f MB unpacked, %.1f MB packed\n", names.size(), mb,
                 double(buffer.size()) / (1024.0 * 1024.0));
     // Throughput ratio: raw time over extract time.
-    BenchSupport::printRatio("extract_vs_raw_lzma", t.b / t.a, "ms", t.a, "extract", t.b, "raw_lzma");
+    BenchSupport::printRatio("extract_vs_raw_lzma", t.b.median / t.a.median, "ms", t.a, "extract", t.b, "raw_lzma");
     return 0;
 }

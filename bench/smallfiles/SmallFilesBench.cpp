@@ -1,12 +1,15 @@
 // Many small files: every entry of a 10,000-entry archive of 4 KB files
-// unpacked by extractFile from a worker script started with startWork,
+// unpacked by extractFiles from a worker script started with startWork,
 // against a bare loop of CreateFileW, WriteFile and CloseHandle writing the
-// same bytes into the same folder. The build fills that folder with the
-// files beforehand, so both sides replace files that are there (an install
-// over an earlier one) and every run starts alike: under Wine each new name
-// costs a search of the whole folder, milliseconds in a folder this size.
+// same bytes, as two pairs doing the same work:
+// - a first install: both sides create every file in an empty folder;
+// - an update: both sides replace the files of a folder that the build
+//   filled beforehand.
+// Under Wine each new name costs a search of the whole folder, milliseconds
+// in a folder this size, which is what the two pairs tell apart.
 
 #include "BenchSupport.h"
+#include "ExtractionPool.h"
 #include "FileSystem.h"
 #include "PackedArchive.h"
 #include "PayloadFiles.h"
@@ -46,23 +49,26 @@ std::vector<File> unpackAll(const PackedArchive& archive)
     return files;
 }
 
-bool writeBare(const std::wstring& path, const std::vector<uint8_t>& bytes)
+bool writeBare(const std::wstring& path, const std::vector<uint8_t>& bytes, DWORD disposition)
 {
-    const UniqueHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const UniqueHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
     DWORD written = 0;
     return file && WriteFile(file.get(), bytes.data(), DWORD(bytes.size()), &written, nullptr) && written == bytes.size();
 }
 
-// The worker script: every name the C++ side lists, one extractFile each.
+// The worker script: every name the C++ side lists, in one batch.
 std::string extractScript(const std::vector<File>& files)
 {
     std::string script = "local names = {\n";
     for (const File& file : files)
         script += "  " + WorkerMessage::quoted(toUtf8(file.name)) + ",\n";
-    script += "}\nfor _, name in ipairs(names) do\n"
-              "  extractFile(name, config.installPath .. name)\n"
-              "end\n";
+    script += "}\nextractFiles(names, config.installPath)\n";
     return script;
+}
+
+std::string configFor(const std::wstring& folder)
+{
+    return "{installPath=" + WorkerMessage::quoted(toUtf8(folder)) + "}";
 }
 
 bool sameBytesOnDisk(const std::wstring& folder, const std::vector<File>& files)
@@ -96,29 +102,57 @@ int main()
     PayloadFiles payload;
     payload.add(L"extract.lua", scripts.path() + L"extract.lua");
     payload.add(L"program.lz", BENCH_ARCHIVE);
-    const std::string config = "{installPath=" + WorkerMessage::quoted(toUtf8(target)) + "}";
+    const std::wstring fresh = scripts.path() + L"fresh\\";
+    // An empty folder for a first install, made before the clock starts.
+    auto emptyFolder = [&] {
+        ScratchFolder::removeTree(fresh);
+        CreateDirectoryW(fresh.c_str(), nullptr);
+    };
 
     bool allOk = true;
-    auto viaWorker = [&] {
+    auto viaWorker = [&](const std::wstring& folder) {
         payload.resetCounts();
-        allOk &= WorkerScriptHost::startWork(L"extract.lua", L"program.lz", config) &&
+        const double start = BenchSupport::nowMs();
+        allOk &= WorkerScriptHost::startWork(L"extract.lua", L"program.lz", configFor(folder)) &&
                  TestSupport::pumpUntil([&] { return payload.allReleased(); }, kRunTimeoutMs);
+        return BenchSupport::nowMs() - start;
     };
-    auto bareWrites = [&] {
+    auto bareWrites = [&](const std::wstring& folder, DWORD disposition) {
+        const double start = BenchSupport::nowMs();
         for (const File& file : files)
-            allOk &= writeBare(target + file.name, file.bytes);
+            allOk &= writeBare(folder + file.name, file.bytes, disposition);
+        return BenchSupport::nowMs() - start;
     };
-    const BenchSupport::Pair t = BenchSupport::alternate(3, viaWorker, bareWrites, BenchSupport::kNoWarmUp);
-    const bool written = sameBytesOnDisk(target, files) &&
+    bool newOk = true;
+    const std::vector<BenchSupport::Spread> t = BenchSupport::rotate(BenchSupport::kMinRounds, {
+        [&] {
+            emptyFolder();
+            const double ms = viaWorker(fresh);
+            newOk &= sameBytesOnDisk(fresh, files) && ScratchFolder::filesUnder(fresh).size() == files.size();
+            return ms;
+        },
+        [&] {
+            emptyFolder();
+            return bareWrites(fresh, CREATE_NEW);
+        },
+        [&] { return viaWorker(target); },
+        [&] { return bareWrites(target, CREATE_ALWAYS); },
+    });
+    const bool written = newOk && sameBytesOnDisk(target, files) &&
                          ScratchFolder::filesUnder(target).size() == files.size();
+    ScratchFolder::removeTree(fresh);
     NvService::RunableService::stop();
     if (!allOk || !written) {
         std::fprintf(stderr, "small_files_bench: a run did not write every file\n");
         return 1;
     }
-    std::printf("# %zu entries of %zu bytes, archive %.1f MB\n", files.size(), files.front().bytes.size(),
-                double(archiveData.size()) / (1024.0 * 1024.0));
-    // Time ratio: worker time over bare time (lower is better).
-    BenchSupport::printRatio("small_files_vs_bare_writes", t.a / t.b, "ms", t.a, "extract_file", t.b, "bare_writes");
+    std::printf("# %zu entries of %zu bytes, archive %.1f MB, %u processors\n", files.size(),
+                files.front().bytes.size(), double(archiveData.size()) / (1024.0 * 1024.0),
+                ExtractionPool::processors());
+    // Time ratios: worker time over bare time (lower is better).
+    BenchSupport::printRatio("small_files_new_vs_bare_new", t[0].median / t[1].median, "ms", t[0], "extract_files",
+                             t[1], "bare_new");
+    BenchSupport::printRatio("small_files_update_vs_bare_overwrite", t[2].median / t[3].median, "ms", t[2],
+                             "extract_files", t[3], "bare_overwrite");
     return 0;
 }

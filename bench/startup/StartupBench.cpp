@@ -126,14 +126,14 @@ int main()
             return ms;
         });
     }
-    const std::vector<double> t = BenchSupport::rotate(5, sides);
+    const std::vector<BenchSupport::Spread> t = BenchSupport::rotate(BenchSupport::kMinRounds, sides);
     if (!allOk) {
         std::fprintf(stderr, "startup_bench: a program showed no painted window\n");
         return 1;
     }
     // Time ratios (lower is better).
-    BenchSupport::printRatio("startup_vs_bare_window", t[1] / t[0], "ms", t[1], "setup", t[0], "bare_window");
-    BenchSupport::printRatio("startup_large_vs_small_payload", t[2] / t[1], "ms", t[2], "setup_200MB", t[1],
+    BenchSupport::printRatio("startup_vs_bare_window", t[1].median / t[0].median, "ms", t[1], "setup", t[0], "bare_window");
+    BenchSupport::printRatio("startup_large_vs_small_payload", t[2].median / t[1].median, "ms", t[2], "setup_200MB", t[1],
                              "setup_5MB");
     return 0;
 }

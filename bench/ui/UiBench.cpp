@@ -78,7 +78,7 @@ void benchLayout(BenchWindow& window)
     small->attach(window);
     const auto t = BenchSupport::alternate(
         15, [&] { layOut(*big); }, [&] { layOut(*small); });
-    BenchSupport::printRatio("ui_layout_10000_vs_1000_controls", t.a / t.b, "ms", t.a, "controls_10000", t.b,
+    BenchSupport::printRatio("ui_layout_10000_vs_1000_controls", t.a.median / t.b.median, "ms", t.a, "controls_10000", t.b,
                              "controls_1000");
     big->detach();
     small->detach();
@@ -115,7 +115,7 @@ void benchDispatch(BenchWindow& window)
     const auto t = BenchSupport::alternate(
         15, [&] { raise(EventRouting::Bubble); }, [&] { raise(EventRouting::Direct); });
     const double perEvent = 1e6 / kEvents;
-    BenchSupport::printRatio("ui_dispatch_bubble10_vs_direct", t.a / t.b, "ns", t.a * perEvent, "bubble_10_levels",
+    BenchSupport::printRatio("ui_dispatch_bubble10_vs_direct", t.a.median / t.b.median, "ns", t.a * perEvent, "bubble_10_levels",
                              t.b * perEvent, "direct");
     root->detach();
 }
@@ -141,14 +141,14 @@ void benchPools()
     const auto objects = BenchSupport::alternate(
         25, [&] { churn(controlSize, &SizeClassPool::allocate, &SizeClassPool::deallocate); },
         [&] { churn(controlSize, heapAllocate, heapFree); });
-    BenchSupport::printRatio("ui_pooled_vs_heap_objects", objects.a / objects.b, "ms", objects.a, "pool",
+    BenchSupport::printRatio("ui_pooled_vs_heap_objects", objects.a.median / objects.b.median, "ms", objects.a, "pool",
                              objects.b, "heap");
 
     const size_t delegateSize = sizeof(Delegate);
     const auto delegates = BenchSupport::alternate(
         25, [&] { churn(delegateSize, &DelegatePool::allocate, &DelegatePool::deallocate); },
         [&] { churn(delegateSize, heapAllocate, heapFree); });
-    BenchSupport::printRatio("ui_pooled_vs_heap_delegates", delegates.a / delegates.b, "ms", delegates.a, "pool",
+    BenchSupport::printRatio("ui_pooled_vs_heap_delegates", delegates.a.median / delegates.b.median, "ms", delegates.a, "pool",
                              delegates.b, "heap");
 }
 

@@ -73,7 +73,7 @@ int main()
     // The earlier installation that every measured run updates.
     update(L"LG.lua");
     const BenchSupport::Pair t = BenchSupport::alternate(
-        5, [&] { update(L"LG.lua"); }, [&] { update(L"LG-without-backup.lua"); });
+        BenchSupport::kMinRounds, [&] { update(L"LG.lua"); }, [&] { update(L"LG-without-backup.lua"); });
     const bool noBackupLeft = GetFileAttributesW((target.path() + L".vidora-backup").c_str()) == INVALID_FILE_ATTRIBUTES;
     NvService::RunableService::stop();
     UiSystem::shutdownUi();
@@ -83,7 +83,7 @@ int main()
         return 1;
     }
     // The cost of the backup: time with it over time without it.
-    BenchSupport::printRatio("update_with_rollback_vs_without", t.a / t.b, "ms", t.a, "with_rollback", t.b,
+    BenchSupport::printRatio("update_with_rollback_vs_without", t.a.median / t.b.median, "ms", t.a, "with_rollback", t.b,
                              "without_rollback");
     return 0;
 }

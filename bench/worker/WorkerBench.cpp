@@ -1,10 +1,16 @@
-// Throughput of a whole install-worker run of LG.lua over the large payload
-// (startWork, extractFile to disk, every message over the bus to a window
-// stand-in) against decoding the same entries with liblzma into memory
-// (copying the stored ones); and the private memory one more such run adds
-// at its peak, against the archive's size plus its largest entry.
+// The whole install worker (startWork running LG.lua over the large
+// payload, extractFiles to disk, every message over the bus to a window
+// stand-in, the two regsvr32 starts) against decoding the same entries with
+// liblzma on one thread, each into a new allocation (the stored ones
+// copied). Beside it, each part of the install on its own: the same entries
+// through the extraction pool alone, and the two regsvr32 starts. A first
+// install into an empty folder and an update over an earlier install are
+// two figures. Then the private memory one more first install adds at its
+// peak, against the running decoders' dictionaries (plus 16 MB of buffers
+// and bookkeeping), the archive and the unpacked payload.
 
 #include "BenchSupport.h"
+#include "ExtractionPool.h"
 #include "FilterRegistration.h"
 #include "MessagePump.h"
 #include "PackedArchive.h"
@@ -13,27 +19,34 @@
 #include "RawLzma.h"
 #include "RunableService.h"
 #include "ScratchFolder.h"
+#include "StagingFolder.h"
 #include "TestSupport.h"
 #include "UiSystem.h"
 #include "Utf8.h"
 #include "WindowStandIn.h"
 #include "WorkerScriptHost.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr DWORD kRunTimeoutMs = 600000;
+constexpr double kMB = 1024.0 * 1024.0;
+constexpr double kBuffersMB = 16.0;
 
-// The entries that LG.lua extracts.
+// The entries that LG.lua extracts, and the folders it makes for them.
 const wchar_t* const kInstalledEntries[] = {
     L"unins000.exe", L"NorvikAlphaBlend.dll", L"Vidora.ax", L"VidoraUI.exe",
     L"libcurl.dll", L"msvcp110.dll", L"msvcr110.dll", L"Resource/frame_pro.rpk",
     L"Resource/splash/default", L"Resource/style_pro.rpk", L"vddumper.dll",
 };
+const wchar_t* const kFolders[] = {L"Resource", L"Resource\\splash"};
 
 // A stored entry has no unpacked length: its content is the stored bytes.
 size_t contentLength(const PackedArchive::Entry& entry)
@@ -41,11 +54,42 @@ size_t contentLength(const PackedArchive::Entry& entry)
     return entry.unpackedLength ? entry.unpackedLength : entry.storedLength;
 }
 
+// The dictionary size in the LZMA properties in front of a compressed entry.
+size_t dictionaryOf(const PackedArchive& archive, const PackedArchive::Entry& entry)
+{
+    const uint8_t* props = archive.buffer() + entry.dataOffset;
+    return size_t(props[1]) | size_t(props[2]) << 8 | size_t(props[3]) << 16 | size_t(props[4]) << 24;
+}
+
+// The most dictionary memory the pool's decoders hold at once: one thread
+// per entry at most, each with the dictionary of the entry it decodes.
+size_t runningDictionaries(const PackedArchive& archive, const std::vector<const PackedArchive::Entry*>& entries,
+                           unsigned threads)
+{
+    std::vector<size_t> sizes;
+    for (const PackedArchive::Entry* entry : entries)
+        if (entry->unpackedLength)
+            sizes.push_back(dictionaryOf(archive, *entry));
+    std::sort(sizes.rbegin(), sizes.rend());
+    sizes.resize(std::min<size_t>(sizes.size(), threads));
+    size_t total = 0;
+    for (size_t size : sizes)
+        total += size;
+    return total;
+}
+
 // Questions are cancelled, so a damaged payload ends the run instead of
 // retrying for ever.
 int answer(const WorkerMessage& message)
 {
     return message.code == 5 || message.code == 10 || message.code == 6 ? 2 : 1;
+}
+
+double timed(const std::function<void()>& work)
+{
+    const double start = BenchSupport::nowMs();
+    work();
+    return BenchSupport::nowMs() - start;
 }
 
 } // namespace
@@ -61,8 +105,10 @@ int main()
         std::fprintf(stderr, "worker_bench: cannot read the archive\n");
         return 1;
     }
-    size_t unpackedTotal = 0, largest = 0;
+    size_t unpackedTotal = 0;
     std::vector<const PackedArchive::Entry*> entries;
+    std::vector<ExtractionPool::Job> jobs;
+    const ScratchFolder target(L"vidora worker bench");
     for (const wchar_t* name : kInstalledEntries) {
         const PackedArchive::Entry* entry = archive.find(name);
         if (!entry) {
@@ -70,15 +116,14 @@ int main()
             return 1;
         }
         entries.push_back(entry);
+        jobs.push_back({name, BenchSupport::withBackslashes(target.path() + name)});
         unpackedTotal += contentLength(*entry);
-        largest = std::max<size_t>(largest, contentLength(*entry));
     }
 
     if (!NvService::RunableService::start() || !UiSystem::initUi()) {
         std::fprintf(stderr, "worker_bench: no runnable service or UI system\n");
         return 1;
     }
-    const ScratchFolder target(L"vidora worker bench");
     const std::string config = "{installPath=" + WorkerMessage::quoted(toUtf8(target.path())) + "}";
     bool allOk = true;
     auto install = [&] {
@@ -88,17 +133,62 @@ int main()
                  TestSupport::pumpUntil([&] { return files.allReleased(); }, kRunTimeoutMs) &&
                  !window.messages().empty() && window.messages().back().text == "{code=2}";
     };
-    std::vector<uint8_t> scratch(largest);
+    auto emptyTarget = [&] {
+        FilterRegistration::unregister(target.path() + L"Vidora.ax");
+        ScratchFolder::removeTree(target.path());
+        CreateDirectoryW(target.path().c_str(), nullptr);
+    };
+    auto extractOnly = [&] {
+        const StagingFolder staging(target.path());
+        const std::vector<bool> written = ExtractionPool::run(archive, jobs, staging.path(), ExtractionPool::defaultThreads(),
+                                                              [](size_t, bool ok) { return ok; });
+        allOk &= std::all_of(written.begin(), written.end(), [](bool ok) { return ok; });
+    };
     auto decodeRaw = [&] {
         for (const PackedArchive::Entry* entry : entries) {
+            const MallocBuffer out(static_cast<uint8_t*>(std::malloc(contentLength(*entry))));
             const uint8_t* block = archive.buffer() + entry->dataOffset;
-            if (entry->unpackedLength)
-                allOk &= RawLzma::decode(block, entry->storedLength, scratch.data(), entry->unpackedLength);
+            if (!out)
+                allOk = false;
+            else if (entry->unpackedLength)
+                allOk &= RawLzma::decode(block, entry->storedLength, out.get(), entry->unpackedLength);
             else
-                std::memcpy(scratch.data(), block, entry->storedLength);
+                std::memcpy(out.get(), block, entry->storedLength);
         }
     };
-    const BenchSupport::Pair t = BenchSupport::alternate(3, install, decodeRaw);
+    // The filter of an install of its own, registered and unregistered as
+    // an update does.
+    const ScratchFolder filterFolder(L"vidora worker bench filter");
+    const std::wstring filter = filterFolder.path() + L"Vidora.ax";
+    const MallocBuffer filterBytes(archive.extract(L"Vidora.ax"));
+    allOk &= filterBytes && TestSupport::writeFileBytes(filter, filterBytes.get(), archive.find(L"Vidora.ax")->unpackedLength);
+    auto regsvr32Twice = [&] {
+        FilterRegistration::unregister(filter);
+        FilterRegistration::registerModule(filter);
+    };
+
+    const std::vector<BenchSupport::Spread> t = BenchSupport::rotate(BenchSupport::kMinRounds, {
+        [&] {
+            emptyTarget();
+            return timed(install);
+        },
+        [&] {
+            if (GetFileAttributesW((target.path() + L"VidoraUI.exe").c_str()) == INVALID_FILE_ATTRIBUTES)
+                install();
+            return timed(install);
+        },
+        [&] {
+            emptyTarget();
+            for (const wchar_t* folder : kFolders)
+                CreateDirectoryW((target.path() + folder).c_str(), nullptr);
+            return timed(extractOnly);
+        },
+        [&] { return timed(decodeRaw); },
+        [&] { return timed(regsvr32Twice); },
+    });
+    const BenchSupport::Spread &firstInstall = t[0], &update = t[1], &extracted = t[2], &raw = t[3], &regsvr32 = t[4];
+
+    emptyTarget();
     const size_t before = PeakPrivateBytes::current();
     PeakPrivateBytes sampler;
     install();
@@ -106,17 +196,31 @@ int main()
     NvService::RunableService::stop();
     UiSystem::shutdownUi();
     FilterRegistration::unregister(target.path() + L"Vidora.ax");
+    FilterRegistration::unregister(filter);
     if (!allOk) {
         std::fprintf(stderr, "worker_bench: a run did not finish its install\n");
         return 1;
     }
-    std::printf("# %zu entries, %.1f MB unpacked, archive %.1f MB\n", entries.size(),
-                double(unpackedTotal) / (1024.0 * 1024.0), double(archiveData.size()) / (1024.0 * 1024.0));
-    // Throughput ratio: raw decoding time over install time.
-    BenchSupport::printRatio("install_vs_raw_lzma", t.b / t.a, "ms", t.a, "install", t.b, "raw_lzma");
-    const double mb = 1024.0 * 1024.0;
-    const double payload = double(archiveData.size() + largest);
-    BenchSupport::printRatio("peak_memory_vs_payload", double(peak) / payload, "MB", double(peak) / mb, "peak_private",
-                             payload / mb, "archive_plus_largest");
+    const unsigned threads = ExtractionPool::defaultThreads();
+    const double dictionaries = double(runningDictionaries(archive, entries, threads)) / kMB;
+    std::printf("# %zu entries, %.1f MB unpacked, archive %.1f MB, %u processors, %u extraction threads\n",
+                entries.size(), double(unpackedTotal) / kMB, double(archiveData.size()) / kMB,
+                ExtractionPool::processors(), threads);
+    // Throughput ratios: raw decoding time over the other side's time.
+    BenchSupport::printRatio("install_vs_raw_lzma", raw.median / firstInstall.median, "ms",
+                             {{"install", firstInstall}, {"raw_lzma", raw}, {"extract_only", extracted},
+                              {"regsvr32", regsvr32}});
+    BenchSupport::printRatio("update_vs_raw_lzma", raw.median / update.median, "ms",
+                             {{"update", update}, {"raw_lzma", raw}, {"extract_only", extracted}, {"regsvr32", regsvr32}});
+    BenchSupport::printRatio("extract_parallel_vs_raw_lzma", raw.median / extracted.median, "ms", extracted,
+                             "extract_only", raw, "raw_lzma");
+    const double peakMB = double(peak) / kMB;
+    BenchSupport::printQuantities("peak_memory_vs_decoders", peakMB / (dictionaries + kBuffersMB), "MB",
+                                  {{"peak_private", peakMB}, {"dictionaries", dictionaries},
+                                   {"dictionaries_plus_16", dictionaries + kBuffersMB}});
+    BenchSupport::printQuantities("peak_memory_vs_archive", peakMB / (double(archiveData.size()) / kMB), "MB",
+                                  {{"peak_private", peakMB}, {"archive", double(archiveData.size()) / kMB}});
+    BenchSupport::printQuantities("peak_memory_vs_payload", peakMB / (double(unpackedTotal) / kMB), "MB",
+                                  {{"peak_private", peakMB}, {"unpacked", double(unpackedTotal) / kMB}});
     return 0;
 }

@@ -42,6 +42,23 @@ TEST(ResourceFileSystem, ZeroLengthResourceIsFourZeroBytesOfSizeZero)
     EXPECT_EQ(std::vector<uint8_t>(data.get(), data.get() + 4), std::vector<uint8_t>(4, 0));
 }
 
+// A view lends the resource where the image maps it: no private copy.
+TEST(ResourceFileSystem, AViewIsTheImagesOwnBytes)
+{
+    ResourceFileSystem store;
+    store.registerName(L"hello.txt", 111);
+    size_t size = 0;
+    const uint8_t* view = store.view(L"hello.txt", &size);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(std::vector<uint8_t>(view, view + size), bytesOf("hello, resources"));
+    MEMORY_BASIC_INFORMATION info{};
+    ASSERT_EQ(VirtualQuery(view, &info, sizeof info), sizeof info);
+    EXPECT_EQ(info.Type, DWORD(MEM_IMAGE));
+    EXPECT_EQ(info.AllocationBase, GetModuleHandleW(nullptr));
+    store.releaseView(view);
+    EXPECT_EQ(store.view(L"never registered", &size), nullptr);
+}
+
 TEST(ResourceFileSystem, UnknownNamesAndMissingIdsGiveNullAndLeaveSizeAlone)
 {
     ResourceFileSystem store;
