@@ -20,6 +20,10 @@ constexpr unsigned kMostThreads = 8;
 // threads take the earliest jobs instead, so that open files stay few.
 constexpr size_t kMostAhead = 64;
 
+// Decoding and writing need little stack; the program's default reserve of
+// 2 MB costs committed memory per thread under Wine.
+constexpr SIZE_T kStackBytes = 256 * 1024;
+
 enum class State : char { pending, taken, done };
 
 size_t contentLength(const PackedArchive& archive, const ExtractionPool::Job& job)
@@ -133,7 +137,8 @@ std::vector<bool> ExtractionPool::run(const PackedArchive& archive, const std::v
     std::vector<UniqueHandle> workers;
     const size_t wanted = std::min<size_t>(std::max(threads, 1u), jobs.size());
     for (size_t i = 0; i < wanted; ++i) {
-        UniqueHandle thread(CreateThread(nullptr, 0, workThread, &batch, 0, nullptr));
+        UniqueHandle thread(
+            CreateThread(nullptr, kStackBytes, workThread, &batch, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
         if (thread)
             workers.push_back(std::move(thread));
     }
