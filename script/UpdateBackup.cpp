@@ -10,7 +10,11 @@
 namespace {
 
 // Machine-wide, so only administrators can name a folder for the next start
-// to roll back: one value per install folder whose update has not finished.
+// to roll back: one value per install folder whose update has not finished,
+// holding the COM servers to register again after a rollback ("|" between
+// them, which no path holds). They are kept here and not in the journal:
+// a journal in a folder that users may change could name any module for
+// this elevated program to load.
 constexpr const wchar_t* kRecordParentKey = L"Software\\VidoraSetup";
 constexpr const wchar_t* kRecordKey = L"Software\\VidoraSetup\\InterruptedUpdates";
 constexpr REGSAM kRecordView = KEY_WOW64_32KEY;
@@ -24,7 +28,6 @@ constexpr DWORD kRegistrationTimeoutMs = 30000;
 // Journal kinds.
 constexpr const wchar_t* kMoved = L"moved"; // relative path, moved into the backup
 constexpr const wchar_t* kNew = L"new";     // relative path that did not exist
-constexpr const wchar_t* kCom = L"com";     // module registered before the update
 constexpr const wchar_t* kDone = L"done";   // the update succeeded
 
 std::wstring withSlash(std::wstring folder)
@@ -213,6 +216,44 @@ void removeRecord(const std::wstring& installFolder)
     removeEmptyRecordKeys();
 }
 
+std::vector<std::wstring> recordedComServers(const std::wstring& installFolder)
+{
+    std::vector<std::wstring> modules;
+    const UniqueRegKey key = openRecord(false);
+    DWORD type = 0, bytes = 0;
+    if (!key || RegQueryValueExW(key.get(), installFolder.c_str(), nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS ||
+        type != REG_SZ)
+        return modules;
+    std::wstring text(bytes / sizeof(wchar_t) + 1, L'\0');
+    if (RegQueryValueExW(key.get(), installFolder.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(text.data()),
+                         &bytes) != ERROR_SUCCESS)
+        return modules;
+    text.resize(wcsnlen(text.c_str(), text.size()));
+    size_t start = 0;
+    for (size_t end = text.find(L'|'); start < text.size(); end = text.find(L'|', start)) {
+        if (end == std::wstring::npos)
+            end = text.size();
+        if (end > start)
+            modules.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return modules;
+}
+
+// Flushed, as the journal is: the next step unregisters the server.
+bool addComServerToRecord(const std::wstring& installFolder, const std::wstring& module)
+{
+    std::wstring text;
+    for (const std::wstring& recorded : recordedComServers(installFolder))
+        text += recorded + L"|";
+    text += module;
+    const UniqueRegKey key = openRecord(false);
+    return key &&
+           RegSetValueExW(key.get(), installFolder.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                          DWORD((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS &&
+           RegFlushKey(key.get()) == ERROR_SUCCESS;
+}
+
 std::vector<std::wstring> recordedFolders()
 {
     std::vector<std::wstring> folders;
@@ -298,17 +339,12 @@ bool removeAdded(const std::wstring& path, DWORD attributes)
     return RemoveDirectoryW(path.c_str()) || GetLastError() == ERROR_DIR_NOT_EMPTY;
 }
 
-// Removes what the update added, puts back what it moved away, in the
-// reverse order of the journal; then registers the earlier COM servers.
+// Removes what the update added and puts back what it moved away, in the
+// reverse order of the journal.
 bool restore(const std::wstring& installFolder, const std::wstring& backup, const std::vector<UpdateJournal::Line>& lines)
 {
     bool complete = true;
-    std::vector<std::wstring> comServers;
     for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-        if (line->kind == kCom) {
-            comServers.push_back(line->argument);
-            continue;
-        }
         const std::wstring& relative = line->argument;
         if ((line->kind != kMoved && line->kind != kNew) || !isSafeRelative(relative) ||
             !reachedWithoutLinks(installFolder, relative))
@@ -331,8 +367,6 @@ bool restore(const std::wstring& installFolder, const std::wstring& backup, cons
         if (!MoveFileExW(saved.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
             complete = false;
     }
-    for (const std::wstring& module : comServers)
-        registerComServer(module);
     return complete;
 }
 
@@ -390,37 +424,46 @@ bool UpdateBackup::recoverFolder(std::wstring installFolder)
 {
     installFolder = withSlash(std::move(installFolder));
     bool recovered = true;
-    for (int number = 0; number < kBackupNames; ++number)
-        recovered = recoverBackup(installFolder, installFolder + backupFolderName(number) + L"\\") && recovered;
-    if (recovered)
-        removeRecord(installFolder);
-    return recovered;
+    bool rolledBack = false;
+    for (int number = 0; number < kBackupNames; ++number) {
+        const Recovery result = recoverBackup(installFolder, installFolder + backupFolderName(number) + L"\\");
+        recovered = recovered && result != Recovery::Failed;
+        rolledBack = rolledBack || result == Recovery::RolledBack;
+    }
+    if (!recovered)
+        return false;
+    // The files are back; so is the registration that the update removed.
+    if (rolledBack)
+        for (const std::wstring& module : recordedComServers(installFolder))
+            registerComServer(module);
+    removeRecord(installFolder);
+    return true;
 }
 
-bool UpdateBackup::recoverBackup(const std::wstring& installFolder, const std::wstring& folder)
+UpdateBackup::Recovery UpdateBackup::recoverBackup(const std::wstring& installFolder, const std::wstring& folder)
 {
     const std::wstring journalPath = folder + kJournalName;
     // Without the trailing backslash, which would follow a link.
     const std::wstring folderName = folder.substr(0, folder.size() - 1);
     const DWORD attributes = attributesOf(folderName);
     if (!exists(attributes) || isLink(attributes) || !isFolder(attributes))
-        return true;
+        return Recovery::Nothing;
     UniqueHandle lock = lockFolder(folderName);
     if (!lock)
-        return false;
+        return Recovery::Failed;
     // Exclusive: a running update keeps its journal open for writing.
     UniqueHandle journal(CreateFileW(journalPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                      FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     // Killed before the journal was made, the folder holds nothing yet.
     if (!journal && GetLastError() != ERROR_FILE_NOT_FOUND)
-        return false;
+        return Recovery::Failed;
     const std::vector<UpdateJournal::Line> lines = journal ? UpdateJournal::read(journal.get()) : std::vector<UpdateJournal::Line>();
     const bool succeeded = hasLine(lines, kDone);
     if (!succeeded && !restore(installFolder, folder, lines))
-        return false;
+        return Recovery::Failed;
     journal.reset();
     removeBackupFolder(folder, journalPath, std::move(lock));
-    return true;
+    return succeeded ? Recovery::Completed : Recovery::RolledBack;
 }
 
 void UpdateBackup::recoverInterrupted()
@@ -457,7 +500,8 @@ bool UpdateBackup::backUp(const std::wstring& path)
 
 bool UpdateBackup::recordComServer(const std::wstring& module)
 {
-    return !m_finished && !module.empty() && m_journal.append(kCom, module);
+    return !m_finished && !module.empty() && module.find(L'|') == std::wstring::npos &&
+           addComServerToRecord(m_installFolder, module);
 }
 
 bool UpdateBackup::rollback()

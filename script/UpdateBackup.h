@@ -48,8 +48,9 @@ public:
     // new; an existing folder needs nothing. False for a path outside the
     // install folder or a file that cannot be moved (held by a program).
     bool backUp(const std::wstring& path);
-    // A COM server registered before the update; registered again with
-    // regsvr32 after a rollback has put the files back.
+    // A COM server registered before the update, kept in the machine-wide
+    // record; registered again with regsvr32 after a rollback has put the
+    // files back.
     bool recordComServer(const std::wstring& module);
     // Puts every backed-up file back, removes the new ones and registers the
     // recorded COM servers again. True when every file is back.
@@ -60,7 +61,8 @@ public:
 
 private:
     UpdateBackup(std::wstring installFolder, std::wstring backupFolder, UniqueHandle folderLock, UpdateJournal journal);
-    static bool recoverBackup(const std::wstring& installFolder, const std::wstring& backupFolder);
+    enum class Recovery { Nothing, Completed, RolledBack, Failed };
+    static Recovery recoverBackup(const std::wstring& installFolder, const std::wstring& backupFolder);
 
     std::wstring m_installFolder; // with a trailing backslash
     std::wstring m_backupFolder;  // inside it, with a trailing backslash

@@ -318,6 +318,16 @@ TEST_F(UpdateBackupTest, ScriptsDriveTheBackupAndAClosedStateRollsBack)
                               " recordComServer(install .. 'a.dll')"),
               (std::vector<std::string>{"true", "false", "true", "true"}));
     EXPECT_FALSE(exists(install + L"a.dll"));
+    // The server to register again is kept where only administrators write,
+    // never in the journal inside the install folder.
+    const auto journal = treeOf(install).at(std::wstring(UpdateBackup::kFolderName) + L"\\" + UpdateBackup::kJournalName);
+    EXPECT_EQ(journal.find("com"), std::string::npos) << journal;
+    wchar_t recordText[MAX_PATH * 2] = {};
+    DWORD bytes = sizeof recordText;
+    EXPECT_EQ(RegGetValueW(HKEY_LOCAL_MACHINE, L"Software\\VidoraSetup\\InterruptedUpdates", install.c_str(),
+                           RRF_RT_REG_SZ, nullptr, recordText, &bytes),
+              ERROR_SUCCESS);
+    EXPECT_EQ(std::wstring(recordText), install + L"a.dll");
     ScriptHost::close();
     EXPECT_EQ(treeOf(install), earlier);
 
