@@ -237,12 +237,25 @@ end
 
 -- A window's message handler that answers each message with the handler of
 -- its code (a function of the message table); 1 where there is none, or
--- where the handler gives nothing.
-local function workerMessageHandler(handlers)
+-- where the handler gives nothing. A handler that fails is answered by
+-- `onError` (a function of the error text), if given, so that the window
+-- need not wait for a worker that a missing answer stopped.
+local function workerMessageHandler(handlers, onError)
     return function(text)
         local message = readWorkerMessage(text)
         local handler = message and handlers[message.code]
-        return handler and handler(message) or 1
+        if not handler then
+            return 1
+        end
+        local ok, answer = pcall(handler, message)
+        if not ok then
+            if not onError then
+                error(answer, 0)
+            end
+            writeLog("message handler error: " .. tostring(answer))
+            return onError(tostring(answer))
+        end
+        return answer or 1
     end
 end
 

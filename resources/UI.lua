@@ -22,6 +22,15 @@ local installPath
 local installComplete = false
 local restartComputer = false
 
+-- With /S nobody is there: no window shows, and every question gets its
+-- default answer, logged.
+local options = getCommandLine()
+local silent = isSilent()
+-- A file held by another program is tried again for this long, then the
+-- silent installation fails.
+local HELD_FILE_PATIENCE_MS = 10000
+local HELD_FILE_RETRY_MS = 500
+
 ------------------------------------------------------------------------------
 -- String and path helpers.
 
@@ -96,6 +105,7 @@ local window = createWindow("mainframe.xml")
 if not window then
     -- A damaged installer: say so plainly rather than fail at the first use.
     showMessageBox("安装程序已损坏，无法显示安装界面，请重新下载安装程序。", "错误", MB_OK + MB_ICONEXCLAMATION)
+    setExitCode(exitCode.failed)
     return
 end
 window:setIcon(2)
@@ -132,8 +142,24 @@ local function showError(text)
     window:showMessageBox(text, "错误", MB_OK + MB_ICONEXCLAMATION)
 end
 
+-- Silently the answer is OK: go on.
 local function ask(text)
+    if silent then
+        writeLog("question: " .. text .. " -> OK (silent)")
+        return IDOK
+    end
     return window:showMessageBox(text, "提示", MB_OKCANCEL + MB_ICONQUESTION)
+end
+
+-- Ends the setup before the product is installed: `code` says why.
+local function stopSetup(code)
+    setExitCode(code)
+    window:endDialog(FINISHED)
+end
+
+local function fail(text)
+    showError(text)
+    stopSetup(exitCode.failed)
 end
 
 ------------------------------------------------------------------------------
@@ -219,7 +245,7 @@ local function createShortcuts()
     end
 end
 
-function RegisterVidora(path, launchAtLogon, defaultPlayer)
+function RegisterVidora(path, defaultPlayer)
     local productKey = "Software\\" .. PRODUCT
     regWriteString(HKEY_CURRENT_USER, productKey, "InstallPath", path)
     regWriteString(HKEY_CURRENT_USER, productKey, "Run", path .. PROGRAM)
@@ -238,10 +264,6 @@ function RegisterVidora(path, launchAtLogon, defaultPlayer)
         registerFileType(".flv", "nvflv", openCommand)
         registerFileType(".m4a", "nvm4a", openCommand)
     end
-    if launchAtLogon then
-        local daemon = (getAppDataFolder() or "") .. "\\Vidora\\codecs\\trellod.exe"
-        regWriteString(HKEY_CURRENT_USER, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "NorvikZEde Daemon", daemon)
-    end
     registerUninstallEntry()
 
     -- The worker registered the video filter with the files.
@@ -254,8 +276,18 @@ function RegisterVidora(path, launchAtLogon, defaultPlayer)
     createShortcuts()
 end
 
+-- As soon as the files are in place, so that an installation whose setup
+-- ends on the finish page (killed, logged off) can still be removed.
 local function registerProduct()
-    RegisterVidora(installPath, launchAtLogonBox:getCheck(), defaultPlayerBox:getCheck())
+    RegisterVidora(installPath, defaultPlayerBox:getCheck())
+end
+
+-- What the finish page decides.
+local function registerAutostart()
+    if launchAtLogonBox:getCheck() then
+        local daemon = (getAppDataFolder() or "") .. "\\Vidora\\codecs\\trellod.exe"
+        regWriteString(HKEY_CURRENT_USER, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "NorvikZEde Daemon", daemon)
+    end
 end
 
 -- Explorer starts the product outside this elevated process on systems
@@ -284,7 +316,7 @@ local function productMayBeReplaced()
         killProcess(program)
         return true
     end
-    window:endDialog(FINISHED)
+    stopSetup(exitCode.cancelled)
     return false
 end
 
@@ -304,7 +336,7 @@ local function downgradeAllowed()
     if ask("已安装较新的版本 " .. installed .. "，本安装程序的版本为 " .. appVersion .. "。\r\n\r\n是否继续安装旧版本?") == IDOK then
         return true
     end
-    window:endDialog(FINISHED)
+    stopSetup(exitCode.cancelled)
     return false
 end
 
@@ -341,44 +373,54 @@ local function enoughSpace(path)
     return false
 end
 
+-- True when the worker runs.
 local function startInstalling(fromPage)
     if not downgradeAllowed() or not productMayBeReplaced() or not enoughSpace(installPath) then
-        return
+        return false
     end
     switchPage(fromPage, progressPage)
     closeButton:setVisible(false)
-    startWork("LG.lua", "program.lz", string.format("{installPath=%q}", installPath))
+    writeLog("installing into " .. installPath)
+    if not startWork("LG.lua", "program.lz", string.format("{installPath=%q}", installPath)) then
+        fail("安装过程发生异常\r\n\r\n无法启动安装")
+        return false
+    end
+    return true
 end
 
--- The folder typed into the box, ending with a backslash; nothing after
--- telling the user what is wrong with it.
-local function chosenFolder()
-    local text = folderBox:getText()
+-- The folder `text` names, ending with a backslash; or nothing and what is
+-- wrong with it.
+local function checkFolder(text)
     if text == "" then
-        showError("安装路径不能为空")
-        return nil
+        return nil, "安装路径不能为空"
     end
     -- Pasted text and setText pass no key filter: check what the filter keeps out.
     if text:find("[?\"'<>|]") then
-        showError("安装路径不能包含下列字符：\n\n? \" ' < > |")
-        return nil
+        return nil, "安装路径不能包含下列字符：\n\n? \" ' < > |"
     end
     local pieces = split(text, ":")
     local _, colons = text:gsub(":", "")
     if #pieces ~= 2 or colons ~= 1 then
-        showError("你必须输入带驱动器卷标的完整路径，例如：\n\nC:\\Program Files\\")
-        return nil
+        return nil, "你必须输入带驱动器卷标的完整路径，例如：\n\nC:\\Program Files\\"
     end
     if not volumeExists(pieces[1] .. ":\\") then
-        showError("输入的盘符无效")
-        return nil
+        return nil, "输入的盘符无效"
     end
     local names = split(replace(pieces[2], "/", "\\"), "\\")
     if #names == 0 then
-        showError("不能安装到盘符根路径")
-        return nil
+        return nil, "不能安装到盘符根路径"
     end
     return createPath(pieces[1], names)
+end
+
+-- The folder typed into the box; nothing after telling the user what is
+-- wrong with it.
+local function chosenFolder()
+    local path, problem = checkFolder(folderBox:getText())
+    if not path then
+        showError(problem)
+    end
+    return path
 end
 
 local function folderMayBeUsed(path)
@@ -391,23 +433,52 @@ end
 ------------------------------------------------------------------------------
 -- The worker's messages.
 
+-- Silently a held file is tried again for a while, then the installation
+-- fails.
+local heldFile, heldForMs
+local function retryHeldFile(file)
+    if file ~= heldFile then
+        heldFile, heldForMs = file, 0
+    end
+    if heldForMs >= HELD_FILE_PATIENCE_MS then
+        fail("文件可能被其他程序占用：" .. file)
+        return IDCANCEL
+    end
+    writeLog("file in use, trying again: " .. file)
+    sleep(HELD_FILE_RETRY_MS)
+    heldForMs = heldForMs + HELD_FILE_RETRY_MS
+    return IDRETRY
+end
+
 local messageHandlers = {
     [workerMessage.Finished] = function()
+        installComplete = true
+        registerProduct()
+        if silent then
+            window:endDialog(FINISHED)
+            return
+        end
         switchPage(progressPage, finishPage)
         closeButton:setVisible(true)
-        installComplete = true
     end,
     [workerMessage.FileNotWritten] = function(message)
+        if silent then
+            return retryHeldFile(message.file)
+        end
         local answer = window:showMessageBox("文件可能被其他程序占用。\r\n" .. message.file .. "\r\n请关闭占用的程序再重试",
             "异常", MB_RETRYCANCEL + MB_ICONEXCLAMATION)
         if answer == IDCANCEL then
-            window:endDialog(FINISHED)
+            stopSetup(exitCode.cancelled)
         end
         return answer
     end,
     [workerMessage.Failed] = function(message)
-        showError("安装过程发生异常\r\n\r\n" .. message.error)
-        window:endDialog(FINISHED)
+        -- After the finish page only the worker's tidying up is left.
+        if installComplete then
+            writeLog("after the installation: " .. message.error)
+            return 2
+        end
+        fail("安装过程发生异常\r\n\r\n" .. message.error)
         return 2
     end,
     [workerMessage.RestartNeeded] = function()
@@ -417,26 +488,37 @@ local messageHandlers = {
     [workerMessage.ClosePrograms] = function(message)
         local answer = ask("立即结束以下程序来继续安装过程吗?\r\n" .. message.file)
         if answer == IDCANCEL then
-            window:endDialog(FINISHED)
+            stopSetup(exitCode.cancelled)
         end
         return answer
     end,
 }
 
-local onWorkerMessage = workerMessageHandler(addProgressHandlers(messageHandlers, progressBar, percentLabel))
+-- A handler that fails ends the setup rather than leave the window waiting.
+local function onHandlerError(text)
+    fail("安装过程发生异常\r\n\r\n" .. text)
+    return 2
+end
+
+local onWorkerMessage = workerMessageHandler(addProgressHandlers(messageHandlers, progressBar, percentLabel), onHandlerError)
 
 ------------------------------------------------------------------------------
 -- Handlers.
 
+local function finishSetup()
+    window:endDialog(FINISHED)
+    registerAutostart()
+end
+
 local function onClose()
     if installComplete then
-        window:endDialog(FINISHED)
-        registerProduct()
+        finishSetup()
         return
     end
     local question = "安装程序未完成安装。如果您现在退出，您的程序将不能安装。\n\n"
         .. "您可以以后再运行安装程序完成安装。\n\n退出安装程序吗？"
     if window:showMessageBox(question, "退出安装程序", MB_YESNO + MB_ICONQUESTION) == IDYES then
+        setExitCode(exitCode.cancelled)
         window:endDialog(LEFT_EARLY)
     end
 end
@@ -486,16 +568,10 @@ local function onStartInstall()
 end
 
 local function onLaunch()
-    window:endDialog(FINISHED)
-    registerProduct()
+    finishSetup()
     if not restartComputer then
         startProduct()
     end
-end
-
-local function onFinish()
-    window:endDialog(FINISHED)
-    registerProduct()
 end
 
 closeButton:addHandler(event.Click, onClose)
@@ -526,10 +602,12 @@ folderBox:addHandler(event.PrevKeyPress, onFolderKeyPress)
 folderBox:addHandler(event.ValueChange, showSpace)
 startInstallButton:addHandler(event.Click, onStartInstall)
 launchButton:addHandler(event.Click, onLaunch)
-finishButton:addHandler(event.Click, onFinish)
+finishButton:addHandler(event.Click, finishSetup)
 
 ------------------------------------------------------------------------------
 -- Main part.
+
+writeLog("Vidora " .. appVersion .. (silent and ", silent" or ""))
 
 -- The folder of a command line's program, quoted or not.
 local function folderOfCommand(command)
@@ -537,11 +615,11 @@ local function folderOfCommand(command)
     return string.match(program, "^(.*)[\\/][^\\/]*$")
 end
 
--- An update goes into the folder of the earlier installation, as the
--- machine-wide uninstall entry records it: only an elevated install writes
--- there. Versions that wrote no InstallLocation are found through their
--- UninstallString. The user's own InstallPath, which any program of the user
--- can change, decides nothing.
+-- An update goes into the folder of the earlier installation (unless /D=
+-- names another), as the machine-wide uninstall entry records it: only an
+-- elevated install writes there. Versions that wrote no InstallLocation are
+-- found through their UninstallString. The user's own InstallPath, which any
+-- program of the user can change, decides nothing.
 local function earlierInstallFolder()
     local location = regQueryString(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, "InstallLocation")
     if location and location ~= "" then
@@ -552,20 +630,51 @@ local function earlierInstallFolder()
 end
 
 local earlierFolder = earlierInstallFolder()
+local requestedFolder = type(options.D) == "string" and options.D ~= "" and options.D or nil
 if earlierFolder then
+    writeLog("earlier installation found in " .. earlierFolder)
+end
+if earlierFolder and not requestedFolder then
     installPath = earlierFolder
     customInstallButton:setVisible(false)
 else
     installPath = (getProgramFolder() or "C:\\Program Files") .. "\\" .. PRODUCT .. "\\"
-    folderBox:setText(installPath)
+    folderBox:setText(requestedFolder or installPath)
+    installPath = requestedFolder and checkFolder(requestedFolder) or installPath
+end
+
+-- The licence counts as accepted, a folder that is not empty is used.
+local function installSilently()
+    local path, problem = checkFolder(requestedFolder or installPath)
+    if not path then
+        writeLog("unusable folder " .. tostring(requestedFolder) .. ": " .. problem)
+        setExitCode(exitCode.failed)
+        return
+    end
+    installPath = path
+    if not directoryEmpty(path) then
+        writeLog("question: the folder " .. path .. " is not empty -> install into it (silent)")
+    end
+    if startInstalling(licencePage) then
+        window:runHidden()
+    elseif getExitCode() == exitCode.success then
+        setExitCode(exitCode.failed)
+    end
 end
 
 versionLabel:setText("Ver: " .. appVersion)
 window:setMessageHandler(onWorkerMessage)
-window:showDialog()
+if silent then
+    installSilently()
+else
+    window:showDialog()
+end
 
 if restartComputer then
-    if showMessageBox("Vidora需要重启电脑才能正常使用，是否立即重启?", "提示", MB_OKCANCEL + MB_ICONQUESTION) == IDOK then
+    if installComplete then
+        setExitCode(exitCode.restartNeeded)
+    end
+    if not silent and showMessageBox("Vidora需要重启电脑才能正常使用，是否立即重启?", "提示", MB_OKCANCEL + MB_ICONQUESTION) == IDOK then
         reboot()
     end
 end

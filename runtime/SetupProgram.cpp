@@ -2,25 +2,71 @@
 
 #include "ControlAccessibility.h"
 #include "Controls.h"
+#include "ExitCode.h"
 #include "InstallerMutex.h"
 #include "MarkupSystem.h"
 #include "ProductProcesses.h"
 #include "ResourceFileSystem.h"
 #include "RestartMarker.h"
+#include "ResultChannel.h"
 #include "RunableService.h"
 #include "ScriptHost.h"
 #include "SettingsMigration.h"
+#include "SetupLog.h"
+#include "SetupSession.h"
 #include "UiSystem.h"
 #include "UpdateBackup.h"
 
 #include <ole2.h>
 #include <windows.h>
 
+#include <optional>
+#include <string>
+
 namespace {
 
 void showNotice(const wchar_t* text)
 {
-    MessageBoxW(nullptr, text, L"提示", MB_OK);
+    SetupSession::showMessage(nullptr, text, L"提示", MB_OK);
+}
+
+std::wstring fullPath(const std::wstring& path)
+{
+    wchar_t full[MAX_PATH];
+    const DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
+    return length > 0 && length < MAX_PATH ? std::wstring(full, length) : path;
+}
+
+std::wstring programPath()
+{
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return path;
+}
+
+// A log named on the command line gets this run's lines after the earlier
+// ones (the uninstaller's copy writes on in its starter's log); the default
+// one in the temp folder keeps the previous run's as ".1".
+void openLog(const CommandLine& commandLine, const wchar_t* defaultName)
+{
+    const std::optional<std::wstring> named = commandLine.value(L"LOG");
+    if (named && !named->empty()) {
+        SetupLog::open(fullPath(*named), SetupLog::Start::Append);
+    } else {
+        wchar_t temp[MAX_PATH];
+        const DWORD length = GetTempPathW(MAX_PATH, temp);
+        if (length > 0 && length < MAX_PATH)
+            SetupLog::open(std::wstring(temp, length) + defaultName, SetupLog::Start::KeepPrevious);
+    }
+    SetupLog::write(L"started: " + programPath());
+    SetupLog::write(L"options: " + commandLine.describe());
+}
+
+int finish(int code)
+{
+    SetupLog::write(L"exit code " + std::to_wstring(code));
+    SetupLog::close();
+    return code;
 }
 
 void registerResources(ResourceFileSystem& store)
@@ -65,14 +111,25 @@ void shutdownUi()
 
 int SetupProgram::run() const
 {
-    // Without a mutex at all start-up goes on unguarded.
+    SetupSession::begin(CommandLine::parse(CommandLine::processArguments()));
+    const CommandLine& commandLine = SetupSession::commandLine();
+    if (commandLine.helpWanted()) {
+        // Asked for, so shown also with /S.
+        MessageBoxW(nullptr, helpText, L"提示", MB_OK);
+        return ExitCode::Success;
+    }
+    // Without a mutex at all start-up goes on unguarded. A refused second
+    // instance leaves the log alone: the running one writes it.
     if (InstallerMutex::acquire() == InstallerMutex::Result::AlreadyRunning) {
         showNotice(L"检测到Norvik安装或卸载程序正在运行，请结束后重试。");
-        return 0;
+        return ExitCode::AlreadyRunning;
     }
+    openLog(commandLine, logName);
+    ResultChannel::adopt(commandLine);
     if (checkPendingRestart()) {
+        SetupLog::write(L"an earlier setup or uninstallation waits for a restart");
         showNotice(L"检测到Norvik安装或卸载操作尚未完成，需要重启电脑。");
-        return 0;
+        return finish(ExitCode::RestartPending);
     }
     // Under the mutex, so no other setup's update is running: an update that
     // was killed is rolled back before anything looks at the installation.
@@ -92,7 +149,12 @@ int SetupProgram::run() const
     loadResourceRegistry();
     loadLayouts();
     ScriptHost::start();
-    ScriptHost::runScript(L"UI.lua"); // returns when the script ends, with its state closed
+    // Returns when the script ends, with its state closed.
+    const bool ran = ScriptHost::runScript(L"UI.lua");
+    const int exitCode = ran ? SetupSession::exitCode() : ExitCode::Failed;
+    // A starter waiting for this copy's result may go now; the workers may
+    // still have to remove its file once it has.
+    ResultChannel::report(exitCode);
 
     shutdownUi();
     NvService::RunableService::stop(); // joins every worker, which may still read resources
@@ -100,5 +162,5 @@ int SetupProgram::run() const
         OleUninitialize();
     InstallerMutex::release();
     activeFileSystem = nullptr;
-    return 0;
+    return finish(exitCode);
 }

@@ -11,6 +11,13 @@ struct SetupProgram {
     // confirmed the removal, so that cancelling changes nothing.
     bool preparesProduct = true;
 
-    // Always 0, also when a guard refuses to run.
+    // The log's file name in the temp folder when no /LOG= names one.
+    const wchar_t* logName = L"setup.log";
+
+    // What /? and /HELP show: the options and the exit codes.
+    const wchar_t* helpText = L"";
+
+    // The exit code (see ExitCode.h): a refusing guard's, a failed script's,
+    // or the one the script set.
     int run() const;
 };

@@ -1,6 +1,7 @@
 #include "ScriptBookkeeping.h"
 
 #include "ScriptValues.h"
+#include "SetupLog.h"
 #include "Utf8.h"
 
 #include <windows.h>
@@ -98,6 +99,7 @@ private:
         const std::wstring line = toWide(m_function) + L": " + wideArgument(m_L, -1) + L"\n";
         lua_pop(m_L, 1);
         OutputDebugStringW(line.c_str());
+        SetupLog::write(L"script error in " + line);
     }
 
     lua_State* m_L;

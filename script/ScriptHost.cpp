@@ -3,6 +3,8 @@
 #include "FileSystem.h"
 #include "ScriptBookkeeping.h"
 #include "ScriptWindowObject.h"
+#include "SetupLog.h"
+#include "SetupSession.h"
 #include "SystemLibrary.h"
 #include "Utf8.h"
 #include "WorkerScriptHost.h"
@@ -28,8 +30,11 @@ bool runChunk(lua_State* L, const char* text)
 {
     const int top = lua_gettop(L);
     const bool ran = luaL_loadstring(L, text) == LUA_OK && lua_pcall(L, 0, LUA_MULTRET, 0) == LUA_OK;
-    if (!ran)
-        MessageBoxW(nullptr, errorText(L).c_str(), L"错误", MB_OK);
+    if (!ran) {
+        const std::wstring error = errorText(L);
+        SetupLog::write(L"script error: " + error);
+        SetupSession::showMessage(nullptr, error, L"错误", MB_OK);
+    }
     lua_settop(L, top);
     return ran;
 }

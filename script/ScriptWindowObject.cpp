@@ -6,6 +6,7 @@
 #include "ScriptControlObject.h"
 #include "ScriptObjects.h"
 #include "ScriptValues.h"
+#include "SetupSession.h"
 #include "ShadowedWindow.h"
 #include "WindowMessageBridge.h"
 #include "WindowTimerTable.h"
@@ -79,6 +80,12 @@ int showDialog(lua_State* L, HandleNumber self)
     return 1;
 }
 
+int runHidden(lua_State* L, HandleNumber self)
+{
+    lua_pushinteger(L, windowOf(self).runHidden());
+    return 1;
+}
+
 int endDialog(lua_State* L, HandleNumber self)
 {
     windowOf(self).endDialog(int(integerArgument(L, 2)));
@@ -127,7 +134,9 @@ int showMessageBox(lua_State* L, HandleNumber self)
 {
     const std::wstring text = wideArgument(L, 2);
     const std::wstring caption = wideArgument(L, 3);
-    lua_pushinteger(L, windowOf(self).showMessageBox(text, caption, UINT(integerArgument(L, 4))));
+    const UINT style = UINT(integerArgument(L, 4));
+    lua_pushinteger(L, SetupSession::showMessage(text, caption,
+                                                 [&] { return windowOf(self).showMessageBox(text, caption, style); }));
     return 1;
 }
 
@@ -162,6 +171,7 @@ const luaL_Reg windowMethods[] = {
     {"browseForFolder", windowMethod<browseForFolder>},
     {"showDialog", windowMethod<showDialog>},
     {"endDialog", windowMethod<endDialog>},
+    {"runHidden", windowMethod<runHidden>},
     {"updateLayout", windowMethod<updateLayout>},
     {"setMessageHandler", windowMethod<setMessageHandler>},
     {"setIcon", windowMethod<setIcon>},

@@ -73,4 +73,15 @@ int getArchiveEntries(lua_State* L);
 int compareVersions(lua_State* L);
 int getProgramsHolding(lua_State* L);
 
+// The setup run: command line, log, exit code
+int getCommandLine(lua_State* L);
+int isSilent(lua_State* L);
+int writeLog(lua_State* L);
+int getLogPath(lua_State* L);
+int setExitCode(lua_State* L);
+int getExitCode(lua_State* L);
+int runAndWait(lua_State* L);
+// The global table `exitCode`: the codes by name.
+void registerExitCodes(lua_State* L);
+
 } // namespace SystemFunctions

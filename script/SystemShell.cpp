@@ -2,6 +2,7 @@
 
 #include "ComObjects.h"
 #include "ScriptValues.h"
+#include "SetupSession.h"
 #include "SystemFunctions.h"
 #include "UniqueHandle.h"
 
@@ -138,7 +139,7 @@ int showMessageBox(lua_State* L)
 {
     const std::wstring text = wideArgument(L, 1);
     const std::wstring caption = wideArgument(L, 2);
-    lua_pushinteger(L, MessageBoxW(nullptr, text.c_str(), caption.c_str(), UINT(integerArgument(L, 3))));
+    lua_pushinteger(L, SetupSession::showMessage(nullptr, text, caption, UINT(integerArgument(L, 3))));
     return 1;
 }
 

@@ -8,6 +8,8 @@
 #include "ResourceView.h"
 #include "RunableService.h"
 #include "ScriptValues.h"
+#include "SetupLog.h"
+#include "SetupSession.h"
 #include "StagingFolder.h"
 #include "SystemLibrary.h"
 #include "Utf8.h"
@@ -16,6 +18,7 @@
 #include <ole2.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -72,11 +75,36 @@ int notifyMessage(lua_State* L)
     return 1;
 }
 
+std::wstring entrySize(const PackedArchive& archive, std::wstring name)
+{
+    std::replace(name.begin(), name.end(), L'\\', L'/');
+    const PackedArchive::Entry* entry = archive.find(name);
+    return entry ? std::to_wstring(entry->unpackedLength) + L" bytes" : L"not in the archive";
+}
+
+// Each file in the log: its name, its size and how the writing went, with
+// the system's error where one is known.
+void logExtraction(const PackedArchive& archive, const std::wstring& name, const std::wstring& target, bool written,
+                   DWORD error = ERROR_SUCCESS)
+{
+    const std::wstring line = L"extract " + name + L" (" + entrySize(archive, name) + L") to " + target;
+    if (written)
+        SetupLog::write(line + L": done");
+    else if (error == ERROR_SUCCESS)
+        SetupLog::write(line + L": failed");
+    else
+        SetupLog::writeError(line + L": failed", error);
+}
+
 // The worker's archive is the closure's upvalue.
 int extractFileFunction(lua_State* L)
 {
     const auto* archive = static_cast<const PackedArchive*>(lua_touserdata(L, lua_upvalueindex(1)));
-    lua_pushboolean(L, extractFile(*archive, wideArgument(L, 1), wideArgument(L, 2)));
+    const std::wstring name = wideArgument(L, 1), target = wideArgument(L, 2);
+    SetLastError(ERROR_SUCCESS);
+    const bool written = extractFile(*archive, name, target);
+    logExtraction(*archive, name, target, written, GetLastError());
+    lua_pushboolean(L, written);
     return 1;
 }
 
@@ -125,6 +153,7 @@ int extractFilesFunction(lua_State* L)
         const StagingFolder staging(folder);
         const std::vector<bool> written = ExtractionPool::run(
             *archive, jobs, staging.path(), ExtractionPool::defaultThreads(), [&](size_t index, bool ok) {
+                logExtraction(*archive, jobs[index].entryName, jobs[index].target, ok);
                 return !hasCallback || callFinished(L, 3, index, ok);
             });
         for (size_t i = 0; i < written.size(); ++i) {
@@ -140,8 +169,11 @@ int extractFilesFunction(lua_State* L)
 
 int startWorkFunction(lua_State* L)
 {
-    WorkerScriptHost::startWork(wideArgument(L, 1), wideArgument(L, 2), stringArgument(L, 3));
-    return 0;
+    const std::wstring script = wideArgument(L, 1);
+    const bool started = WorkerScriptHost::startWork(script, wideArgument(L, 2), stringArgument(L, 3));
+    SetupLog::write(L"worker " + script + (started ? L" started" : L" could not start"));
+    lua_pushboolean(L, started);
+    return 1;
 }
 
 void registerWorkerGlobals(lua_State* L, const PackedArchive& archive)
@@ -171,21 +203,45 @@ void setConfig(lua_State* L, const std::string& configText)
     lua_settop(L, top);
 }
 
-void showError(const std::wstring& text)
+// A text as a quoted string literal of the message protocol.
+std::string quoted(const std::string& text)
 {
-    MessageBoxW(nullptr, text.c_str(), L"错误", MB_OK);
+    std::string literal = "\"";
+    for (const char c : text) {
+        switch (c) {
+        case '"': literal += "\\\""; break;
+        case '\\': literal += "\\\\"; break;
+        case '\n': literal += "\\n"; break;
+        case '\r': literal += "\\r"; break;
+        case '\0': literal += "\\0"; break;
+        default: literal += c;
+        }
+    }
+    return literal + "\"";
+}
+
+// A worker that fails tells the window, as a failing installation does
+// (code 6), so that the window does not wait for a worker that is gone. With
+// no window listening the error shows on its own.
+void reportFailure(const std::string& error)
+{
+    SetupLog::writeUtf8("worker failed: " + error);
+    if (LuaWork::NotifyRunable::send("{code=6,error=" + quoted(error) + "}") == 0)
+        SetupSession::showMessage(nullptr, toWide(error), L"错误", MB_OK);
 }
 
 void runScript(lua_State* L, const std::wstring& name)
 {
     const ResourceBuffer script(name);
     if (!script.data()) {
-        showError(L"无法读取" + name);
+        reportFailure("无法读取" + toUtf8(name));
         return;
     }
     const int top = lua_gettop(L);
     if (luaL_loadstring(L, script.text()) != LUA_OK || lua_pcall(L, 0, 0, 0) != LUA_OK)
-        showError(toWide(luaL_tolstring(L, -1, nullptr)));
+        reportFailure(luaL_tolstring(L, -1, nullptr));
+    else
+        SetupLog::write(L"worker " + name + L" ended");
     lua_settop(L, top);
 }
 

@@ -147,6 +147,16 @@ void WindowBase::endDialog(int code)
 
 int WindowBase::showDialog(HWND owner)
 {
+    return runDialog(owner, true);
+}
+
+int WindowBase::runHidden()
+{
+    return runDialog(nullptr, false);
+}
+
+int WindowBase::runDialog(HWND owner, bool visible)
+{
     bool ownerWasEnabled = false;
     if (owner) {
         if (IsIconic(owner))
@@ -159,7 +169,8 @@ int WindowBase::showDialog(HWND owner)
     m_modal = &state;
     m_dialogResult = 0;
     const HWND hwnd = m_hwnd;
-    ShowWindow(hwnd, SW_SHOWNORMAL);
+    if (visible)
+        ShowWindow(hwnd, SW_SHOWNORMAL);
     runModalLoop();
 
     // The object may be gone already; from here on only `state` and `hwnd`.

@@ -27,6 +27,9 @@ public:
     // Close requests (Alt+F4, the task bar) go to onCloseRequest while it
     // runs, never to the default handling that would destroy the window.
     int showDialog(HWND owner);
+    // The same loop with the window never shown: a run without a person
+    // still has the window's handlers answer its worker.
+    int runHidden();
     // Ends the modal loop with `code`; 0 does not end it.
     void endDialog(int code);
 
@@ -49,6 +52,7 @@ private:
     static LRESULT CALLBACK creationHook(int code, WPARAM wParam, LPARAM lParam);
     static bool registerClass();
     bool isCloseRequest(HWND target, UINT message, WPARAM wParam) const;
+    int runDialog(HWND owner, bool visible);
     void runModalLoop();
 
     HWND m_hwnd = nullptr;

@@ -16,8 +16,10 @@ local UNINSTALLER = release.uninstaller
 local COM_LIBRARIES = release.comServers
 local FILE_TYPES = {{".flv", "nvflv"}, {".m4a", "nvm4a"}}
 -- One step for each operation, and for the programs, registrations, the
--- install folder, the registry, the shortcuts and the user's data.
-local range = release.removalSteps
+-- install folder, the registry, the shortcuts and the user's data; but the
+-- uninstaller's own file and the install folder go once the window is done,
+-- without a step.
+local range = release.removalSteps - 2
 
 local installPath = config.installPath
 local appData = getAppDataFolder()
@@ -57,14 +59,15 @@ local function removeFolderIfEmpty(path)
     end
 end
 
--- The program that started this copy leaves right after; its file in the
--- install folder can go once it has.
-local function waitForUninstallerToEnd()
-    local waited = 0
-    while isProcessRunning(installPath .. UNINSTALLER) and waited < 10000 do
+-- The program that started this copy waits for its result, which it gets
+-- once the window is done; its file in the install folder, and with it the
+-- folder, can go when it has ended.
+local function removeUninstaller()
+    while isProcessRunning(installPath .. UNINSTALLER) do
         sleep(100)
-        waited = waited + 100
     end
+    removeInstalledFile(installPath .. UNINSTALLER)
+    removeFolderIfEmpty(string.sub(installPath, 1, -2))
 end
 
 local function closeRunningPrograms()
@@ -80,7 +83,6 @@ local function closeRunningPrograms()
     if dataFolder then
         killProcess(dataFolder .. "\\codecs\\trellod.exe")
     end
-    waitForUninstallerToEnd()
     return true
 end
 
@@ -96,7 +98,7 @@ end
 local function removeFiles()
     for _, operation in ipairs(operations) do
         local kind, name = operation[1], operation[2]
-        if kind == FILE then
+        if kind == FILE and name ~= UNINSTALLER then
             progress("删除文件" .. name)
             removeInstalledFile(installPath .. name)
         end
@@ -108,8 +110,6 @@ local function removeFiles()
             removeFolderIfEmpty(installPath .. name)
         end
     end
-    progress("删除文件夹" .. installPath)
-    removeFolderIfEmpty(string.sub(installPath, 1, -2))
 end
 
 -- A file type stays when it no longer opens with this installation's
@@ -192,6 +192,7 @@ local function uninstall()
         notifyMessage("{code=" .. workerMessage.RestartNeeded .. "}")
     end
     notifyMessage("{code=" .. workerMessage.Finished .. "}")
+    removeUninstaller()
 end
 
 if config and config.installPath then

@@ -36,9 +36,13 @@ local removeUserData = isRemover and getEnvVar(USER_DATA_VARIABLE) == "1"
 
 local restartComputer = false
 local rebootNow = false
+-- With /S nobody is there: no window shows, the user's data stays, and
+-- every question gets its default answer, logged.
+local silent = isSilent()
 
 if not installPath then
     showMessageBox("找不到" .. release.product .. "的安装位置。", "错误", MB_OK + MB_ICONEXCLAMATION)
+    setExitCode(exitCode.failed)
     return
 end
 
@@ -72,8 +76,18 @@ local function showError(text)
     window:showMessageBox(text, "错误", MB_OK + MB_ICONEXCLAMATION)
 end
 
+-- Silently the answer is OK: go on.
 local function ask(text)
+    if silent then
+        writeLog("question: " .. text .. " -> OK (silent)")
+        return IDOK
+    end
     return window:showMessageBox(text, "提示", MB_OKCANCEL + MB_ICONQUESTION)
+end
+
+local function endWith(code)
+    setExitCode(code)
+    window:endDialog(FINISHED)
 end
 
 local function onClick(control, handler)
@@ -100,8 +114,22 @@ end
 -- The remover is a copy of this program, so that the install folder with
 -- this file can go. It lives in a fresh folder that only administrators can
 -- open, never under a name that another program could have taken first.
-local function startCopy(copy)
-    return shellExecuteEx(copy, "", "open", SW_NORMAL, 0)
+-- It gets this run's options and writes on in its log. Its result becomes
+-- this program's, so the command in the program list returns once the
+-- product is gone; this window steps aside meanwhile. Nothing when the copy
+-- could not start.
+local function runCopy(copy)
+    local arguments = silent and "/S" or ""
+    local log = getLogPath()
+    if log then
+        arguments = arguments .. " /LOG=" .. quotedPath(log)
+    end
+    window:showWindow(SW_HIDE)
+    local result = runAndWait(copy, arguments)
+    if not result then
+        window:showWindow(SW_NORMAL)
+    end
+    return result
 end
 
 -- The single-instance mutex goes first, or the copy would refuse to run.
@@ -115,18 +143,22 @@ local function handOverToCopy()
     setEnvVar(COPY_VARIABLE, copy)
     setEnvVar(USER_DATA_VARIABLE, userDataBox:getCheck() and "1" or "0")
     releaseMutex()
-    if not startCopy(copy) then
+    local result = runCopy(copy)
+    if not result then
         removeDirectory(folderOf(copy))
         showError("无法启动卸载程序：" .. copy)
         return false
     end
+    endWith(result)
     return true
 end
 
+-- False when the removal could not start.
 local function onUninstall()
-    if productMayBeRemoved() and handOverToCopy() then
-        window:endDialog(FINISHED)
+    if not productMayBeRemoved() then
+        return true
     end
+    return handOverToCopy()
 end
 
 ------------------------------------------------------------------------------
@@ -144,11 +176,15 @@ end
 
 local workerHandlers = {
     [workerMessage.Finished] = function()
+        if silent then
+            window:endDialog(FINISHED)
+            return
+        end
         showFinishPage()
     end,
     [workerMessage.Failed] = function(message)
         showError("卸载过程发生异常\r\n\r\n" .. message.error)
-        window:endDialog(FINISHED)
+        endWith(exitCode.failed)
         return 2
     end,
     [workerMessage.RestartNeeded] = function()
@@ -158,13 +194,21 @@ local workerHandlers = {
     [workerMessage.ClosePrograms] = function(message)
         local answer = ask("立即结束以下程序来继续卸载过程吗?\r\n" .. message.file)
         if answer == IDCANCEL then
+            setExitCode(exitCode.cancelled)
             window:endDialog(LEFT_EARLY)
         end
         return answer
     end,
 }
 
-local onWorkerMessage = workerMessageHandler(addProgressHandlers(workerHandlers, progressBar, percentLabel))
+-- A handler that fails ends the removal rather than leave the window waiting.
+local function onHandlerError(text)
+    showError("卸载过程发生异常\r\n\r\n" .. text)
+    endWith(exitCode.failed)
+    return 2
+end
+
+local onWorkerMessage = workerMessageHandler(addProgressHandlers(workerHandlers, progressBar, percentLabel), onHandlerError)
 
 -- The copy started in the install folder: a current folder there would keep
 -- it from being removed. Its own folder is one nobody else can write.
@@ -173,7 +217,13 @@ local function startRemoving()
     switchPage(confirmPage, progressPage)
     closeButton:setVisible(false)
     window:setMessageHandler(onWorkerMessage)
-    startWork("LG.lua", "", string.format("{installPath=%q,removeUserData=%s}", installPath, tostring(removeUserData)))
+    writeLog("removing the installation in " .. installPath)
+    if not startWork("LG.lua", "", string.format("{installPath=%q,removeUserData=%s}", installPath, tostring(removeUserData))) then
+        showError("卸载过程发生异常\r\n\r\n无法启动卸载")
+        setExitCode(exitCode.failed)
+        return false
+    end
+    return true
 end
 
 ------------------------------------------------------------------------------
@@ -183,6 +233,7 @@ local function onClose()
     if finishPage:getVisible() then
         window:endDialog(FINISHED)
     else
+        setExitCode(exitCode.cancelled)
         window:endDialog(LEFT_EARLY)
     end
 end
@@ -198,15 +249,30 @@ onClick(restartButton, function()
     window:endDialog(FINISHED)
 end)
 
+writeLog(isRemover and "removing " .. release.product or "uninstalling " .. release.product .. " from " .. installPath)
 if isRemover then
-    startRemoving()
+    if startRemoving() then
+        if silent then
+            window:runHidden()
+        else
+            window:showDialog()
+        end
+    end
+elseif silent then
+    if not onUninstall() then
+        setExitCode(exitCode.failed)
+    end
+else
+    window:showDialog()
 end
-window:showDialog()
 
 if isRemover then
     -- A running program cannot delete its own file; its folder goes after it.
     removeFileAtReboot(ownPath)
     removeFileAtReboot(folderOf(ownPath))
+    if restartComputer and getExitCode() == exitCode.success then
+        setExitCode(exitCode.restartNeeded)
+    end
     if rebootNow then
         reboot()
     end

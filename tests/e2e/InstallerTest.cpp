@@ -2,6 +2,7 @@
 #include "InstallerFixture.h"
 
 #include "ComServer.h"
+#include "ExitCode.h"
 #include "FolderRights.h"
 #include "HeldFile.h"
 #include "MessagePump.h"
@@ -55,7 +56,7 @@ TEST_F(Installer, CloseButtonAsksFirstAndYesLeavesNothingBehind)
 
     ASSERT_TRUE(window().click(Layout::close));
     answerBox(L"退出安装程序", kQuitQuestion, IDYES);
-    EXPECT_EQ(waitForInstallerExit(), 0u);
+    EXPECT_EQ(waitForInstallerExit(), DWORD(ExitCode::Cancelled));
     InstallationCheck::expectNothingInstalled(ProductTraces::defaultInstallFolder());
 }
 
@@ -69,7 +70,7 @@ TEST_F(Installer, SecondInstanceRefusesToRunWhileTheFirstRuns)
     EXPECT_EQ(box->caption(), L"提示");
     EXPECT_EQ(box->text(), L"检测到Norvik安装或卸载程序正在运行，请结束后重试。");
     ASSERT_TRUE(ForeignBox::answer(*box, IDOK));
-    EXPECT_EQ(second->waitForExit(), 0u);
+    EXPECT_EQ(second->waitForExit(), DWORD(ExitCode::AlreadyRunning));
     EXPECT_TRUE(installer().running());
     EXPECT_TRUE(window().visible());
 }
@@ -395,7 +396,7 @@ TEST_F(Installer, HeldPayloadFileCancelledEndsWithoutRegistration)
     ASSERT_TRUE(startInstaller());
     ASSERT_TRUE(window().click(Layout::quickInstall));
     answerBox(L"异常", L"文件可能被其他程序占用。\r\n" + held + L"\r\n请关闭占用的程序再重试", IDCANCEL);
-    EXPECT_EQ(waitForInstallerExit(), 0u);
+    EXPECT_EQ(waitForInstallerExit(), DWORD(ExitCode::Cancelled));
     EXPECT_FALSE(InstallationCheck::readValue(HKEY_CURRENT_USER, L"Software\\NorvikVidora", L"InstallPath"));
 }
 
@@ -455,7 +456,7 @@ TEST_F(RunningProduct, FromTheInstallFolderCancelEndsSetupWithoutInstalling)
 {
     runProductFrom(ProductTraces::defaultInstallFolder());
     quickInstallAnswering(kStopProduct, IDCANCEL);
-    EXPECT_EQ(waitForInstallerExit(), 0u);
+    EXPECT_EQ(waitForInstallerExit(), DWORD(ExitCode::Cancelled));
     EXPECT_TRUE(product->running());
     expectNotRegistered();
 }
@@ -479,7 +480,7 @@ TEST_F(RunningProduct, ListedInTheInstallFolderCancelEndsSetupWithoutRegistratio
 {
     runProductFrom(ProductTraces::defaultInstallFolder(), L"vidora_helper.exe");
     quickInstallAnswering(kEndListed, IDCANCEL);
-    EXPECT_EQ(waitForInstallerExit(), 0u);
+    EXPECT_EQ(waitForInstallerExit(), DWORD(ExitCode::Cancelled));
     EXPECT_TRUE(product->running());
     expectNotRegistered();
 }
@@ -606,7 +607,7 @@ TEST_F(Installer, ANewerInstalledVersionIsAskedAboutAndTheSameVersionIsRepaired)
     ASSERT_TRUE(startInstaller());
     ASSERT_TRUE(window().click(Layout::quickInstall));
     answerBox(L"提示", question, IDCANCEL);
-    EXPECT_EQ(waitForInstallerExit(), 0u);
+    EXPECT_EQ(waitForInstallerExit(), DWORD(ExitCode::Cancelled));
     EXPECT_FALSE(TestSupport::readFileBytes(ProductTraces::defaultInstallFolder() + L"VidoraUI.exe"));
     EXPECT_EQ(InstallationCheck::readValue(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion")->text, L"4.10.0.1");
 
@@ -667,7 +668,7 @@ TEST_F(Installer, ATinyVolumeIsRefusedWithTheSpaceNeededAndChangesNothing)
     EXPECT_TRUE(waitForPage(2)) << "setup stays on the folder page";
     ASSERT_TRUE(window().click(Layout::close));
     answerBox(L"退出安装程序", kQuitQuestion, IDYES);
-    EXPECT_EQ(waitForInstallerExit(), 0u);
+    EXPECT_EQ(waitForInstallerExit(), DWORD(ExitCode::Cancelled));
     EXPECT_EQ(GetFileAttributesW(folder.c_str()), INVALID_FILE_ATTRIBUTES) << "nothing written on the volume";
     EXPECT_FALSE(InstallationCheck::readValue(HKEY_CURRENT_USER, L"Software\\NorvikVidora", L"InstallPath"));
 }
@@ -715,7 +716,7 @@ TEST_F(Installer, AnUpdateKilledMidwayIsRolledBackByTheNextStart)
             << std::string(name.begin(), name.end());
     ASSERT_TRUE(window().click(Layout::close));
     answerBox(L"退出安装程序", kQuitQuestion, IDYES);
-    EXPECT_EQ(waitForInstallerExit(), 0u);
+    EXPECT_EQ(waitForInstallerExit(), DWORD(ExitCode::Cancelled));
 }
 
 } // namespace
@@ -863,7 +864,7 @@ TEST_F(KeyboardInstaller, AltF4AndEscapeAskLikeTheCloseButtonAndReturnAnswers)
         // "是" is the box's default.
         ASSERT_TRUE(XdoInput::key("Return"));
     }
-    EXPECT_EQ(waitForInstallerExit(), 0u);
+    EXPECT_EQ(waitForInstallerExit(), DWORD(ExitCode::Cancelled));
     InstallationCheck::expectNothingInstalled(ProductTraces::defaultInstallFolder());
 }
 

@@ -8,6 +8,7 @@
 
 #include "ChildProcess.h"
 #include "DebugOutputCapture.h"
+#include "ExitCode.h"
 #include "ForeignDialog.h"
 #include "UniqueHandle.h"
 #include "Utf8.h"
@@ -92,7 +93,7 @@ TEST_F(ResourceTest, StylesAndImagesThatCannotBeReadDrawNothing)
 
 // The real installer with a main layout that is not well-formed: the setup
 // script says under "错误" that the installer is damaged (no script error
-// reaches the user), the installer ends normally after it and has started no
+// reaches the user), the installer ends with the failure code and has started no
 // install.
 TEST(BrokenInstaller, AMainLayoutThatIsNotWellFormedEndsTheInstallerWithAnError)
 {
@@ -105,7 +106,7 @@ TEST(BrokenInstaller, AMainLayoutThatIsNotWellFormedEndsTheInstallerWithAnError)
     EXPECT_EQ(box->caption(), L"错误");
     EXPECT_EQ(box->text(), L"安装程序已损坏，无法显示安装界面，请重新下载安装程序。");
     EXPECT_TRUE(box->press(IDOK));
-    EXPECT_EQ(setup.waitForExit(60000), std::optional<DWORD>(0));
+    EXPECT_EQ(setup.waitForExit(60000), std::optional<DWORD>(ExitCode::Failed));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "ExitCode.h"
 #include "ForeignDialog.h"
 #include "PrivateTempFolder.h"
 #include "RestartMarker.h"
@@ -89,7 +90,7 @@ TEST_F(Startup, PendingRestartAndSecondInstanceEachShowTheirNotice)
     ASSERT_TRUE(secondNotice) << "no notice from the second installer";
     expectNotice(*secondNotice, kAlreadyRunning);
     ASSERT_TRUE(secondNotice->press(IDOK));
-    EXPECT_EQ(second->waitForExit(), 0u);
+    EXPECT_EQ(second->waitForExit(), DWORD(ExitCode::AlreadyRunning));
 
     EXPECT_TRUE(first->running());
     EXPECT_TRUE(IsWindowVisible(firstNotice->window()));

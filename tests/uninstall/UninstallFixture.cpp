@@ -129,6 +129,18 @@ bool RealInstallation::install()
         && window.click(UninstallLayout::installerFinish) && setup->waitForExit(60000) == 0u;
 }
 
+bool KilledOnTheFinishPage::install()
+{
+    const auto setup = GuiProgram::start(E2E_SETUP_EXE);
+    if (!setup)
+        return false;
+    const ScreenWindow window(setup->waitForWindow(kWindowClass));
+    if (!window.hwnd() || !waitForPage(window.hwnd(), 1) || !window.click(UninstallLayout::quickInstall) ||
+        !waitForPage(window.hwnd(), 4))
+        return false;
+    return TerminateProcess(setup->handle(), 1) && setup->waitForExit(30000);
+}
+
 void UninstallFixture::TearDown()
 {
     if (HasFailure() && m_window && m_window->exists())
@@ -168,10 +180,9 @@ bool UninstallFixture::confirmRemoval(const std::function<void()>& beforeHandOve
         return false;
     if (beforeHandOver)
         beforeHandOver();
-    if (m_uninstaller->waitForExit(30000) != 0u)
-        return false;
     HWND found = waitForWindowOfAnotherProcess(m_uninstaller->id());
-    if (!found)
+    // The program from the program list waits for its copy's result.
+    if (!found || !m_uninstaller->running())
         return false;
     DWORD removerId = 0;
     GetWindowThreadProcessId(found, &removerId);
@@ -225,13 +236,14 @@ void UninstallFixture::shoot(const std::wstring& name) const
     EXPECT_GT(shot->distinctColours({0, 0, shot->width(), shot->height()}), 100u) << "blank window";
 }
 
-void UninstallFixture::finishAndExit()
+void UninstallFixture::finishAndExit(DWORD expected)
 {
     ASSERT_TRUE(m_window->click(UninstallLayout::finish));
     ASSERT_EQ(WaitForSingleObject(m_remover.get(), 30000), WAIT_OBJECT_0);
     DWORD code = 1;
     GetExitCodeProcess(m_remover.get(), &code);
-    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(code, expected);
+    EXPECT_EQ(m_uninstaller->waitForExit(0), expected) << "the program list's command ends with its copy's result";
 }
 
 std::vector<std::wstring> UninstallFixture::changesSinceBeforeInstall(

@@ -50,8 +50,9 @@ protected:
     // Runs the program list entry's command line and waits for the
     // confirmation page.
     bool startUninstaller();
-    // Clicks "卸载"; the program in the install folder ends and its copy in
-    // the temp folder shows. `beforeHandOver` answers what the first one asks.
+    // Clicks "卸载"; the program in the install folder waits while its copy
+    // in the temp folder shows. `beforeHandOver` answers what the first one
+    // asks.
     bool confirmRemoval(const std::function<void()>& beforeHandOver = {});
     // The page (1, 3 or 4, as its picture is the installer's) that a setup
     // window shows; 0 for none.
@@ -62,8 +63,9 @@ protected:
     bool restartOffered() const;
     // Saves the window as E2E_SHOT_DIR/<name>.png and checks that it is not blank.
     void shoot(const std::wstring& name) const;
-    // "完成" on the finish page, then the remover ends with 0.
-    void finishAndExit();
+    // "完成" on the finish page, then the remover and the program that waits
+    // for it end with `code`.
+    void finishAndExit(DWORD code = 0);
     // Changes of the prefix since before the installation that `allowed`
     // does not accept.
     std::vector<std::wstring> changesSinceBeforeInstall(const std::function<bool(const std::wstring&)>& allowed) const;
@@ -90,6 +92,13 @@ private:
 // The product installed by the real installer: quick install, started at
 // logon.
 class RealInstallation : public UninstallFixture {
+protected:
+    bool install() override;
+};
+
+// The real installer, ended by force while it shows its finish page, as a
+// crash or a log-off ends it.
+class KilledOnTheFinishPage : public UninstallFixture {
 protected:
     bool install() override;
 };

@@ -4,7 +4,9 @@
 
 #include "UninstallFixture.h"
 
+#include "ExitCode.h"
 #include "FolderRights.h"
+#include "MessagePump.h"
 #include "PlantedDlls.h"
 #include "PreparedInstallation.h"
 #include "RestartMarker.h"
@@ -17,6 +19,7 @@
 #include <shlobj.h>
 
 #include <ctime>
+#include <optional>
 
 namespace {
 
@@ -90,6 +93,7 @@ void expectPrivateCopy(const std::wstring& copy)
     EXPECT_EQ(FolderRights::othersAccess(folder), 0u) << utf8Text(FolderRights::dacl(folder).value_or(L"unreadable"));
 }
 
+// The uninstaller's log aside.
 bool holdsNoFile(const std::wstring& folder)
 {
     WIN32_FIND_DATAW found;
@@ -97,7 +101,8 @@ bool holdsNoFile(const std::wstring& folder)
     if (!find)
         return true;
     do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+            !std::wstring_view(found.cFileName).starts_with(L"NorvikVidora-uninstall.log"))
             return false;
     } while (FindNextFileW(find.get(), &found));
     return true;
@@ -106,8 +111,8 @@ bool holdsNoFile(const std::wstring& folder)
 using Uninstaller = UninstallFixture;
 
 // The uninstaller started from the install folder shows `notice` and ends
-// without a window, the installation untouched.
-void expectRefusal(const std::wstring& folder, const std::wstring& notice)
+// with `code` without a window, the installation untouched.
+void expectRefusal(const std::wstring& folder, const std::wstring& notice, int code)
 {
     const auto program = GuiProgram::start(folder + L"unins000.exe");
     ASSERT_TRUE(program);
@@ -116,7 +121,7 @@ void expectRefusal(const std::wstring& folder, const std::wstring& notice)
     EXPECT_EQ(box->caption(), L"提示");
     EXPECT_EQ(box->text(), notice);
     ASSERT_TRUE(ForeignBox::answer(*box, IDOK));
-    EXPECT_EQ(program->waitForExit(), 0u);
+    EXPECT_EQ(program->waitForExit(), DWORD(code));
     EXPECT_TRUE(exists(folder + L"unins000.exe"));
     EXPECT_TRUE(exists(folder + L"VidoraUI.exe"));
 }
@@ -126,10 +131,10 @@ TEST_F(Uninstaller, RefusesToRunBesideAnInstallerOrBeforeAPendingRestart)
     {
         const UniqueHandle installer(CreateMutexW(nullptr, TRUE, L"Global\\NORVIKINSTALLER"));
         ASSERT_TRUE(installer);
-        expectRefusal(installFolder(), L"检测到Norvik安装或卸载程序正在运行，请结束后重试。");
+        expectRefusal(installFolder(), L"检测到Norvik安装或卸载程序正在运行，请结束后重试。", ExitCode::AlreadyRunning);
     }
     writeRestartMarker();
-    expectRefusal(installFolder(), L"检测到Norvik安装或卸载操作尚未完成，需要重启电脑。");
+    expectRefusal(installFolder(), L"检测到Norvik安装或卸载操作尚未完成，需要重启电脑。", ExitCode::RestartPending);
 }
 
 TEST_F(Uninstaller, RemovesWhatTheInstallerPutThereAndKeepsTheUsersData)
@@ -192,7 +197,7 @@ TEST_F(Uninstaller, CancellingOrClosingChangesNothing)
         SCOPED_TRACE(way.name);
         ASSERT_TRUE(startUninstaller());
         ASSERT_TRUE(window().click(way.button));
-        EXPECT_EQ(uninstaller().waitForExit(), 0u);
+        EXPECT_EQ(uninstaller().waitForExit(), DWORD(ExitCode::Cancelled));
         const std::vector<std::wstring> changes = PrefixSnapshot::take().changesSince(installed);
         EXPECT_TRUE(changes.empty()) << describe(changes);
         EXPECT_TRUE(holdsNoFile(temp().path()));
@@ -259,7 +264,7 @@ TEST_F(Uninstaller, LeavesAFileInUseToTheNextBootAndOffersTheRestart)
     EXPECT_TRUE(restartOffered());
     shoot(L"uninstall-4-finish-restart");
     EXPECT_TRUE(exists(temp().path() + L"vidora_restart"));
-    finishAndExit();
+    finishAndExit(ExitCode::RestartNeeded);
 
     const std::wstring resource = installFolder() + L"Resource";
     const std::wstring folder = installFolder().substr(0, installFolder().size() - 1);
@@ -311,6 +316,78 @@ TEST_F(RealInstallation, UninstallingLeavesThePrefixAsItWasBeforeTheInstallation
     ASSERT_TRUE(waitForPage(4));
     EXPECT_FALSE(restartOffered());
     finishAndExit();
+
+    const std::vector<std::wstring> unexpected = changesSinceBeforeInstall(isUserData);
+    EXPECT_TRUE(unexpected.empty()) << describe(unexpected);
+}
+
+// Registered as soon as the files were in place: a setup killed on its
+// finish page leaves an installation that the program list removes.
+TEST_F(KilledOnTheFinishPage, TheProgramListStillRemovesEverything)
+{
+    ASSERT_TRUE(startUninstaller());
+    ASSERT_TRUE(confirmRemoval());
+    ASSERT_TRUE(waitForPage(4));
+    finishAndExit();
+
+    const std::vector<std::wstring> unexpected = changesSinceBeforeInstall(isUserData);
+    EXPECT_TRUE(unexpected.empty()) << describe(unexpected);
+}
+
+const wchar_t kUninstallKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NorvikVidora";
+
+std::optional<std::wstring> uninstallValue(const wchar_t* name)
+{
+    wchar_t text[MAX_PATH] = {};
+    DWORD size = sizeof text - sizeof(wchar_t);
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, kUninstallKey, name, RRF_RT_REG_SZ, nullptr, text, &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    return std::wstring(text);
+}
+
+BOOL CALLBACK findSetupWindowOrBox(HWND window, LPARAM found)
+{
+    wchar_t name[64] = {};
+    if (IsWindowVisible(window) && GetClassNameW(window, name, 64) &&
+        (std::wstring_view(name) == L"WINDOW:512:000" || std::wstring_view(name) == L"#32770")) {
+        *reinterpret_cast<bool*>(found) = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+bool setupWindowOrBoxShows()
+{
+    bool found = false;
+    EnumWindows(findSetupWindowOrBox, LPARAM(&found));
+    return found;
+}
+
+// As a deployment tool removes the product: the quiet command shows nothing
+// and returns once the product is gone, with its copy's exit code.
+TEST_F(RealInstallation, TheQuietUninstallCommandWaitsShowsNothingAndLeavesNothing)
+{
+    const auto command = uninstallValue(L"UninstallString");
+    ASSERT_TRUE(command);
+    EXPECT_EQ(uninstallValue(L"QuietUninstallString"), *command + L" /S");
+    const std::wstring program = command->substr(1, command->size() - 2);
+    EXPECT_EQ(L"\"" + program + L"\"", *command);
+    const auto uninstaller = GuiProgram::start(program, L"/S");
+    ASSERT_TRUE(uninstaller);
+    bool shown = false;
+    ASSERT_TRUE(TestSupport::pumpUntil(
+        [&] {
+            shown = shown || setupWindowOrBoxShows();
+            return !uninstaller->running();
+        },
+        120000));
+    EXPECT_EQ(uninstaller->waitForExit(0), 0u);
+    EXPECT_FALSE(shown) << "a window or message box showed";
+    // Its own file is all that is left when it returns; the copy takes it
+    // and the folder right after.
+    EXPECT_FALSE(exists(installFolder() + L"VidoraUI.exe"));
+    EXPECT_FALSE(uninstallValue(L"DisplayName"));
+    EXPECT_TRUE(TestSupport::pumpUntil([&] { return !exists(installFolder()); }, 30000));
 
     const std::vector<std::wstring> unexpected = changesSinceBeforeInstall(isUserData);
     EXPECT_TRUE(unexpected.empty()) << describe(unexpected);

@@ -417,14 +417,25 @@ TEST_F(WorkerTest, InstallPathsArriveUnchangedInConfigAndMessages)
     EXPECT_EQ(errors[0].error, toUtf8(L"创建文件夹" + quoted + L"失败"));
 }
 
-TEST_F(WorkerTest, AScriptErrorIsShownUnderErrorWithNoOwner)
+// A failing worker script is an installation that failed: the window hears
+// it as code 6 with the error, so that it does not wait for a worker that is
+// gone; only with no window listening does the error show on its own.
+TEST_F(WorkerTest, AScriptErrorReachesTheWindowAsAFailureOrShowsUnderErrorWithNoOwner)
 {
     serveScript(L"broken.lua", "error('payload damaged', 0)");
+    runWorker(m_target.path(), L"broken.lua");
+    const std::vector<WorkerMessage> errors = m_window->withCode(6);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].error, "payload damaged");
+    EXPECT_FALSE(ForeignDialog::waitFor(GetCurrentProcess(), 0)) << "a box beside the window's own report";
+
+    m_window.reset();
     m_files.resetCounts();
     ASSERT_TRUE(WorkerScriptHost::startWork(L"broken.lua", L"program.lz", configFor(m_target.path())));
-
-    // The box belongs to the worker thread, so it is found like another program's.
-    const std::optional<ForeignDialog> box = ForeignDialog::waitFor(GetCurrentProcess(), 20000);
+    // The box belongs to the worker thread, so it is found like another
+    // program's; the UI thread meanwhile hears that nobody listens.
+    std::optional<ForeignDialog> box;
+    EXPECT_TRUE(pumpUntil([&] { return bool(box = ForeignDialog::waitFor(GetCurrentProcess(), 0)); }, 20000));
     ASSERT_TRUE(box);
     EXPECT_EQ(box->caption(), L"错误");
     EXPECT_FALSE(box->hasOwner());
