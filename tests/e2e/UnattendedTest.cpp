@@ -136,12 +136,15 @@ TEST_F(Unattended, SilentInstallIntoAFolderWithSpacesAndChineseNameShowsNothingA
     EXPECT_NE(lastLine(text).find("exit code 0\r\n"), std::string::npos) << lastLine(text);
 }
 
-TEST_F(Unattended, SilentInstallOverAHeldFileFailsInBoundedTimeAndKeepsTheEarlierFile)
+// Over an earlier installation (its files as the payload has them) whose
+// program another process holds open. The log grows while the setup runs,
+// so a deployment tool can follow it.
+TEST_F(Unattended, SilentInstallOverAHeldFileFailsInBoundedTimeAndKeepsTheEarlierFiles)
 {
     const std::wstring folder = ProductTraces::defaultInstallFolder();
+    const PayloadArchive payload(E2E_PROGRAM_LZ);
+    ASSERT_TRUE(payload.extractTo(folder));
     const std::wstring held = folder + L"VidoraUI.exe";
-    CreateDirectoryW(folder.c_str(), nullptr);
-    ASSERT_TRUE(TestSupport::writeFileBytes(held, "earlier", 7));
     HeldFile holder(held);
     ASSERT_TRUE(holder.held());
     const std::wstring log = tempFolder() + L"Vidora unattended 日志.log";
@@ -149,13 +152,15 @@ TEST_F(Unattended, SilentInstallOverAHeldFileFailsInBoundedTimeAndKeepsTheEarlie
 
     const auto setup = GuiProgram::start(E2E_SETUP_EXE, L"/LOG=\"" + log + L"\" /S");
     ASSERT_TRUE(setup);
+    EXPECT_TRUE(TestSupport::pumpUntil([&] { return logText(log).find("file in use, trying again") != std::string::npos; },
+                                       30000));
+    EXPECT_TRUE(setup->running()) << "the retries were logged only at the end";
     // Ten seconds of retries, then the failure.
     const Outcome outcome = watchUntilExit(*setup, 60000);
     EXPECT_EQ(outcome.exitCode, DWORD(ExitCode::Failed));
     EXPECT_FALSE(outcome.windowShown);
     holder.release();
-    const auto kept = TestSupport::readFileBytes(held);
-    EXPECT_EQ(kept, std::optional<std::vector<uint8_t>>(std::vector<uint8_t>{'e', 'a', 'r', 'l', 'i', 'e', 'r'}));
+    EXPECT_EQ(payload.mismatches(folder), std::vector<std::wstring>{}) << "an earlier file changed";
     expectNotRegistered();
 
     const std::string text = logText(log);
@@ -163,6 +168,25 @@ TEST_F(Unattended, SilentInstallOverAHeldFileFailsInBoundedTimeAndKeepsTheEarlie
         << "no line names the held file with the system's error\n" << text;
     EXPECT_NE(lastLine(text).find("exit code 1603\r\n"), std::string::npos) << lastLine(text);
     DeleteFileW(log.c_str());
+}
+
+// Asked for, the options and the exit codes show also with /S; nothing else
+// happens.
+TEST_F(Unattended, HelpShowsTheOptionsAndExitCodes)
+{
+    for (const wchar_t* arguments : {L"/?", L"/S /help"}) {
+        SCOPED_TRACE(toUtf8(arguments));
+        const auto setup = GuiProgram::start(E2E_SETUP_EXE, arguments);
+        ASSERT_TRUE(setup);
+        const auto box = ForeignDialog::waitFor(setup->handle(), 30000);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->caption(), L"提示");
+        for (const wchar_t* part : {L"/S", L"/D=", L"/LOG=", L"3010", L"1602", L"1603", L"1618", L"1638", L"350"})
+            EXPECT_NE(box->text().find(part), std::wstring::npos) << toUtf8(part);
+        ASSERT_TRUE(ForeignBox::answer(*box, IDOK));
+        EXPECT_EQ(setup->waitForExit(), DWORD(ExitCode::Success));
+    }
+    InstallationCheck::expectNothingInstalled(ProductTraces::defaultInstallFolder());
 }
 
 TEST_F(Unattended, ASecondSetupBesideARunningOneRefusesWithoutABox)
