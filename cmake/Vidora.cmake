@@ -24,6 +24,32 @@ function(vidora_pack)
     VERBATIM)
 endfunction()
 
+# Renders skin pictures from SVG with rsvg-convert, each at 1x and for
+# screens at 125, 150 and 200 percent, which windows pick by their DPI:
+# "name.png", "name@1.25x.png", "name@1.5x.png", "name@2x.png".
+#   vidora_render_skin(OUTPUT_DIR dir SVGS file... [DEPENDS file...] RESULT variable)
+function(vidora_render_skin)
+  cmake_parse_arguments(R "" "OUTPUT_DIR;RESULT" "SVGS;DEPENDS" ${ARGN})
+  set(pngs)
+  foreach(svg ${R_SVGS})
+    get_filename_component(name "${svg}" NAME_WE)
+    foreach(zoom 1 1.25 1.5 2)
+      if(zoom STREQUAL "1")
+        set(png "${R_OUTPUT_DIR}/${name}.png")
+      else()
+        set(png "${R_OUTPUT_DIR}/${name}@${zoom}x.png")
+      endif()
+      add_custom_command(OUTPUT "${png}"
+        COMMAND "${RSVG_CONVERT}" --zoom=${zoom} --format=png --output "${png}" "${svg}"
+        DEPENDS "${svg}" ${R_DEPENDS}
+        COMMENT "Rendering ${name}.png at ${zoom}x"
+        VERBATIM)
+      list(APPEND pngs "${png}")
+    endforeach()
+  endforeach()
+  set(${R_RESULT} ${pngs} PARENT_SCOPE)
+endfunction()
+
 # Host path as a Windows path under Wine's Z: drive (forward slashes are
 # valid separators there), for tests that read build-time fixtures.
 function(vidora_wine_path out path)

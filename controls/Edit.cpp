@@ -370,8 +370,8 @@ void Edit::onAttached(Control*, Event*)
     m_textSpace = intAttrOr(AttrKeys::textspace, 0);
     SIZE padding{kDefaultPadding, kDefaultPadding};
     findSizeAttr(AttrKeys::textpadding, padding);
-    m_horizontalPadding = padding.cx;
-    m_verticalPadding = padding.cy;
+    m_horizontalPadding = scaled(padding.cx);
+    m_verticalPadding = scaled(padding.cy);
     m_editable = intAttrOr(AttrKeys::texteditable, 1) != 0;
     m_textColour = TextPainter::toColourRef(intAttrOr(AttrKeys::color, kTextColour));
     std::wstring_view fontName = L"Default";

@@ -1,5 +1,7 @@
 #include "ScrollBar.h"
 
+#include "DpiScale.h"
+
 #include "ScrollPanel.h"
 
 #include "AttrKeys.h"
@@ -67,7 +69,7 @@ std::wstring_view ScrollBar::styleName() const
     return m_vertical ? kVerticalStyle : kHorizontalStyle;
 }
 
-SIZE ScrollBar::imageSize(std::wstring_view styleName, AttrKey skin)
+SIZE ScrollBar::imageSize(std::wstring_view styleName, AttrKey skin, int dpi)
 {
     MarkupSystem* markup = MarkupSystem::instance();
     Style* style = markup ? markup->getStyle(styleName) : nullptr;
@@ -75,13 +77,16 @@ SIZE ScrollBar::imageSize(std::wstring_view styleName, AttrKey skin)
     if (!style || !style->findTextAttr(skin, name))
         return {0, 0};
     const Image* image = markup->resourceRegistry().getImage(name);
-    return image ? SIZE{image->width(), image->height()} : SIZE{0, 0};
+    if (!image)
+        return {0, 0};
+    const SIZE logical = image->logicalSize();
+    return {DpiScale::apply(logical.cx, dpi), DpiScale::apply(logical.cy, dpi)};
 }
 
 SIZE ScrollBar::arrangeOverride(int width, int height)
 {
-    const SIZE up = imageSize(styleName(), AttrKeys::upArrowUpSkin);
-    const SIZE down = imageSize(styleName(), AttrKeys::downArrowUpSkin);
+    const SIZE up = imageSize(styleName(), AttrKeys::upArrowUpSkin, dpi());
+    const SIZE down = imageSize(styleName(), AttrKeys::downArrowUpSkin, dpi());
     if (m_vertical) {
         const int upLeft = (width - up.cx) / 2;
         const int downLeft = (width - down.cx) / 2;

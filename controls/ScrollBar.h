@@ -56,9 +56,9 @@ public:
     // the owning panel's content follows.
     void EnsurePosition(int position);
 
-    // The size of the image that `styleName` names under `skin`; empty when
-    // there is no such style or image.
-    static SIZE imageSize(std::wstring_view styleName, AttrKey skin);
+    // The size of the image that `styleName` names under `skin` on a window
+    // of `dpi`; empty when there is no such style or image.
+    static SIZE imageSize(std::wstring_view styleName, AttrKey skin, int dpi);
 
     // One tick of the repeat timer.
     void repeatPress();

@@ -17,14 +17,14 @@ Control* ScrollPanel::content() const
 
 int ScrollPanel::verticalBarThickness() const
 {
-    const SIZE bar = ScrollBar::imageSize(ScrollBar::kVerticalStyle, AttrKeys::barSkin);
-    return bar.cx > 0 ? bar.cx : kDefaultThickness;
+    const SIZE bar = ScrollBar::imageSize(ScrollBar::kVerticalStyle, AttrKeys::barSkin, dpi());
+    return bar.cx > 0 ? bar.cx : scaled(kDefaultThickness);
 }
 
 int ScrollPanel::horizontalBarThickness() const
 {
-    const SIZE bar = ScrollBar::imageSize(ScrollBar::kHorizontalStyle, AttrKeys::barSkin);
-    return bar.cy > 0 ? bar.cy : kDefaultThickness;
+    const SIZE bar = ScrollBar::imageSize(ScrollBar::kHorizontalStyle, AttrKeys::barSkin, dpi());
+    return bar.cy > 0 ? bar.cy : scaled(kDefaultThickness);
 }
 
 std::unique_ptr<ScrollBar> ScrollPanel::makeScrollBar()

@@ -69,7 +69,7 @@ SIZE TabControl::measureOverride(int width, int height)
     if (!firstChild())
         return {0, 0};
     placeContents();
-    m_stripThickness = intAttrOr(AttrKeys::tabHeight, 0);
+    m_stripThickness = scaled(intAttrOr(AttrKeys::tabHeight, 0));
     const Placement where = placement();
     if (where == Placement::Other)
         return {0, 0};

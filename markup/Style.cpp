@@ -177,21 +177,22 @@ void Style::drawIconAndText(HDC hdc, const RECT& rect, const Control& control, s
         alignment = DT_CENTER | DT_VCENTER;
     } else {
         const SIZE textSize = measureText(hdc, text, fontOf(control));
-        const int gap = iconGap();
+        const int gap = control.scaled(iconGap());
+        const SIZE iconSize = icon->drawnSize();
         const int32_t placement = intAttrOr(AttrKeys::textPlacement, EnumWords::right.asInt());
         if (placement == EnumWords::right.asInt()) {
-            const int x = (rect.left + rect.right - gap - textSize.cx - icon->width()) / 2;
-            icon->draw(hdc, x, (rect.top + rect.bottom - icon->height()) / 2);
-            textRect.left = x + icon->width() + gap;
+            const int x = (rect.left + rect.right - gap - textSize.cx - iconSize.cx) / 2;
+            icon->draw(hdc, x, (rect.top + rect.bottom - iconSize.cy) / 2);
+            textRect.left = x + iconSize.cx + gap;
         } else if (placement == EnumWords::left.asInt()) {
-            const int x = (rect.left + rect.right - gap - textSize.cx - icon->width()) / 2;
-            icon->draw(hdc, x + textSize.cx + gap, (rect.top + rect.bottom - icon->height()) / 2);
+            const int x = (rect.left + rect.right - gap - textSize.cx - iconSize.cx) / 2;
+            icon->draw(hdc, x + textSize.cx + gap, (rect.top + rect.bottom - iconSize.cy) / 2);
             textRect.left = x;
             textRect.right = x + textSize.cx;
         } else if (placement == EnumWords::bottom.asInt()) {
-            const int y = (rect.top + rect.bottom - gap - textSize.cy - icon->height()) / 2;
-            icon->draw(hdc, (rect.left + rect.right - icon->width()) / 2, y);
-            textRect.top = y + icon->height() + gap;
+            const int y = (rect.top + rect.bottom - gap - textSize.cy - iconSize.cy) / 2;
+            icon->draw(hdc, (rect.left + rect.right - iconSize.cx) / 2, y);
+            textRect.top = y + iconSize.cy + gap;
             alignment = DT_CENTER;
         }
     }

@@ -3,6 +3,8 @@
 #include "AttrKeys.h"
 #include "Image.h"
 
+#include "Control.h"
+
 namespace {
 
 int frameOf(bool checked, bool enabled, bool pressed, bool hover)
@@ -28,7 +30,7 @@ void Style_CheckButtonEx::draw(HDC hdc, const RECT& rect, Control& control)
         stripWidth = strip->width();
     }
     RECT textRect = rect;
-    textRect.left = rect.left + stripWidth + iconGap() + 2;
+    textRect.left = rect.left + stripWidth + control.scaled(iconGap() + 2);
     drawDcFontText(hdc, textRect, textOf(control, AttrKeys::text), textColourOr(0xFFFFFF));
     drawFocusMark(hdc, rect, control);
 }

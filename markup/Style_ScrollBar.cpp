@@ -56,7 +56,8 @@ void Style_ScrollBar::draw(HDC hdc, const RECT& rect, Control& control)
     InflateRect(&thumbRect, -1, 0);
     if (Image* image = imageOf(skin))
         image->drawNineGrid(hdc, thumbRect, rectAttrOr(K::thumbScaleGrid, RECT{0, 0, 0, 0}));
-    if (Image* image = imageOf(icon))
-        image->draw(hdc, (thumbRect.left + thumbRect.right - image->width()) / 2,
-                    (thumbRect.top + thumbRect.bottom - image->height()) / 2);
+    if (Image* image = imageOf(icon)) {
+        const SIZE drawn = image->drawnSize();
+        image->draw(hdc, (thumbRect.left + thumbRect.right - drawn.cx) / 2, (thumbRect.top + thumbRect.bottom - drawn.cy) / 2);
+    }
 }

@@ -293,4 +293,28 @@ TEST_F(GalleryTest, ShowsEveryControlDrivenByRealInput)
     EXPECT_TRUE(TestSupport::writeFileBytes(std::wstring(GALLERY_DIR) + L"/gallery.png", png.data(), png.size()));
 }
 
+// The same gallery on a screen of 192 DPI: twice the size, every control
+// still seen, drawn from the skins rendered at 2x. Saved as gallery@2x.png.
+TEST_F(GalleryTest, DrawsEveryControlAtTwiceTheScale)
+{
+    const RECT normal = window->clientRect();
+    RECT suggested = windowRectOf(window->hwnd());
+    SendMessageW(window->hwnd(), WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
+    const RECT doubled = window->clientRect();
+    EXPECT_EQ(doubled.right, 2 * normal.right);
+    EXPECT_EQ(doubled.bottom, 2 * normal.bottom);
+
+    OffscreenSurface shot;
+    ASSERT_TRUE(snapshot(shot));
+    for (const GalleryClass& expected : classes) {
+        SCOPED_TRACE(std::wstring(expected.element).c_str());
+        auto [first, last] = classLog.living.equal_range(expected.type);
+        EXPECT_TRUE(std::any_of(first, last, [&](const auto& each) { return showsSomething(shot, *each.second); }))
+            << "seen";
+    }
+    const std::vector<uint8_t> png = LoaderPreviewPng::encode(shot.width(), shot.height(), shot.pixels());
+    CreateDirectoryW(GALLERY_DIR, nullptr);
+    EXPECT_TRUE(TestSupport::writeFileBytes(std::wstring(GALLERY_DIR) + L"/gallery@2x.png", png.data(), png.size()));
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "ResourceRegistry.h"
 
 #include "DebugOutputCapture.h"
+#include "DpiScale.h"
 #include "DrawingFileSystem.h"
 #include "ImagePng.h"
 #include "TestSupport.h"
@@ -48,6 +49,39 @@ TEST_F(DrawingRegistryTest, AnImageIsDecodedOnceAndShared)
     EXPECT_NE(first->bitmap(), nullptr);
     EXPECT_EQ(m_registry.getImage(L"a.png"), first);
     EXPECT_EQ(m_registry.getImage(L"A.png"), nullptr);
+}
+
+// While a window paints, the rendering for the nearest scale at or above its
+// DPI stands in for a picture, drawn at the window's scale; without one the
+// plain picture is drawn, scaled.
+TEST_F(DrawingRegistryTest, PaintingPicksTheRenderingAtOrAboveTheWindowScale)
+{
+    const auto pixels = [](int width, int height) {
+        return ImagePng::encode(width, height, std::vector<Rgba>(size_t(width * height), Rgba{1, 2, 3, 255}));
+    };
+    ASSERT_TRUE(loadArchive({{L"b.png", pixels(8, 4)},
+                             {L"b@1.25x.png", pixels(10, 5)},
+                             {L"b@2x.png", pixels(16, 8)},
+                             {L"plain.png", pixels(8, 4)}}));
+    struct Case {
+        int dpi;
+        int scale;
+        SIZE drawn;
+    };
+    for (const Case& c : {Case{96, 100, {8, 4}}, Case{120, 125, {10, 5}}, Case{144, 200, {12, 6}},
+                          Case{192, 200, {16, 8}}, Case{288, 200, {24, 12}}}) {
+        SCOPED_TRACE(c.dpi);
+        const DpiScale::Drawing drawing(c.dpi);
+        Image* image = m_registry.getImage(L"b.png");
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->scale(), c.scale);
+        EXPECT_EQ(image->drawnSize().cx, c.drawn.cx);
+        EXPECT_EQ(image->drawnSize().cy, c.drawn.cy);
+        Image* plain = m_registry.getImage(L"plain.png");
+        ASSERT_NE(plain, nullptr);
+        EXPECT_EQ(plain->scale(), 100);
+        EXPECT_EQ(plain->drawnSize().cx, MulDiv(8, c.dpi, 96));
+    }
 }
 
 TEST_F(DrawingRegistryTest, AMissingImageIsNotRememberedAndABrokenOneIs)

@@ -1,7 +1,7 @@
 // Renders each page of the setup window's layout, through the real loader,
 // styles and drawing, into PNG files that can be looked at without running
-// the installer. The pages are shown one at a time, as the setup script
-// switches them.
+// the installer: pageN.png at 96 DPI, pageN@2x.png at 192. The pages are
+// shown one at a time, as the setup script switches them.
 
 #include "LoaderFileSystem.h"
 #include "LoaderPreviewPng.h"
@@ -10,6 +10,7 @@
 #include "Control.h"
 #include "ControlFlag.h"
 #include "Controls.h"
+#include "DpiScale.h"
 #include "FakeControlWindow.h"
 #include "OffscreenSurface.h"
 #include "TestSupport.h"
@@ -38,23 +39,30 @@ TEST(MarkupPreview, RendersEveryPageOfTheSetupWindow)
     std::unique_ptr<Control> root = markup.layoutLoader().loadLayout(L"mainframe.xml");
     ASSERT_NE(root, nullptr);
     root->attach(window);
-    const SIZE size = root->measure(1024, 768);
-    root->arrange(0, 0, size.cx, size.cy);
-
     CreateDirectoryW(PREVIEW_DIR, nullptr);
-    OffscreenSurface surface;
-    ASSERT_TRUE(surface.ensure(size.cx, size.cy));
-    const int pages[] = {1000, 2000, 3000, 4000};
-    for (int shown : pages) {
-        for (int page : pages)
-            window.idMap().find(page)->setFlag(ControlFlag::Visible, page == shown);
-        const RECT all{0, 0, size.cx, size.cy};
-        FillRect(surface.dc(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        root->paint(surface.dc(), all, all);
-        GdiFlush();
-        const std::vector<uint8_t> png = LoaderPreviewPng::encode(size.cx, size.cy, surface.pixels());
-        const std::wstring path = std::wstring(PREVIEW_DIR) + L"/page" + std::to_wstring(shown / 1000) + L".png";
-        EXPECT_TRUE(TestSupport::writeFileBytes(path, png.data(), png.size()));
+    for (const int dpi : {96, 192}) {
+        SCOPED_TRACE(dpi);
+        window.screenDpi = dpi;
+        const SIZE size = root->measure(MulDiv(1024, dpi, 96), MulDiv(768, dpi, 96));
+        EXPECT_EQ(size.cx, MulDiv(645, dpi, 96));
+        EXPECT_EQ(size.cy, MulDiv(400, dpi, 96));
+        root->arrange(0, 0, size.cx, size.cy);
+        OffscreenSurface surface;
+        ASSERT_TRUE(surface.ensure(size.cx, size.cy));
+        const DpiScale::Drawing drawing(dpi);
+        const int pages[] = {1000, 2000, 3000, 4000};
+        for (int shown : pages) {
+            for (int page : pages)
+                window.idMap().find(page)->setFlag(ControlFlag::Visible, page == shown);
+            const RECT all{0, 0, size.cx, size.cy};
+            FillRect(surface.dc(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+            root->paint(surface.dc(), all, all);
+            GdiFlush();
+            const std::vector<uint8_t> png = LoaderPreviewPng::encode(size.cx, size.cy, surface.pixels());
+            const std::wstring path = std::wstring(PREVIEW_DIR) + L"/page" + std::to_wstring(shown / 1000) +
+                                      (dpi == 96 ? L"" : L"@2x") + L".png";
+            EXPECT_TRUE(TestSupport::writeFileBytes(path, png.data(), png.size()));
+        }
     }
     root->detach();
     root.reset();

@@ -9,6 +9,7 @@
 class FakeControlWindow : public IControlWindow {
 public:
     ControlIdMap& idMap() override { return m_idMap; }
+    int dpi() const override { return screenDpi; }
     void forget(Control& control) override { forgotten.push_back(&control); }
     RECT clientRect() const override { return client; }
     POINT cursorClientPos() const override { return cursor; }
@@ -26,6 +27,7 @@ public:
     HWND nativeWindow() const override { return nullptr; }
 
     RECT client{0, 0, 645, 400};
+    int screenDpi = 96;
     POINT cursor{0, 0};
     std::vector<Control*> forgotten;
     std::vector<RECT> invalidated;
