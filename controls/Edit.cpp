@@ -406,7 +406,8 @@ void Edit::onQueryCursor(Control*, Event* event)
 {
     if (!hasFlag(ControlFlag::Enabled))
         return;
-    SetCursor(LoadCursorW(nullptr, IDC_IBEAM));
+    if (IControlWindow* host = window())
+        host->setCursor(IDC_IBEAM);
     event->result = 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include "AttrKeys.h"
 #include "EventId.h"
+#include "IControlWindow.h"
 
 #include <shellapi.h>
 
@@ -42,7 +43,8 @@ bool LinkLabel::isWebAddress(std::wstring_view address)
 
 void LinkLabel::onQueryCursor(Control*, Event* event)
 {
-    SetCursor(LoadCursorW(nullptr, IDC_HAND));
+    if (IControlWindow* host = window())
+        host->setCursor(IDC_HAND);
     event->result = 1;
 }
 

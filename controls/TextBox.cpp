@@ -220,7 +220,8 @@ void TextBox::onLostFocus(Control*, Event*)
 
 void TextBox::onQueryCursor(Control*, Event* event)
 {
-    SetCursor(LoadCursorW(nullptr, IDC_IBEAM));
+    if (IControlWindow* host = window())
+        host->setCursor(IDC_IBEAM);
     event->result = 1;
 }
 

@@ -47,6 +47,11 @@ public:
     // message is done: for content that moved under a still cursor.
     virtual void refreshHover() = 0;
 
+    // The mouse pointer over the window until it next moves: one of the
+    // system's (IDC_ARROW, IDC_IBEAM, IDC_HAND, ...). For QueryCursor
+    // handlers.
+    virtual void setCursor(LPCWSTR systemCursor) = 0;
+
     // Moves the window with the mouse until the button is released. The
     // tree may have changed by the time it returns.
     virtual void runMoveLoop() = 0;

@@ -84,6 +84,7 @@ public:
     void showCaret(int x, int y) override;
     void hideCaret() override;
     void refreshHover() override;
+    void setCursor(LPCWSTR systemCursor) override;
     void runMoveLoop() override;
     bool copyToClipboard(std::wstring_view text) override;
     std::optional<std::wstring> clipboardText(size_t maxChars) override;

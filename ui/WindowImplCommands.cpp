@@ -36,6 +36,11 @@ void WindowImpl::refreshHover()
     PostMessageW(hwnd(), WM_MOUSEMOVE, 0, cursorLParam());
 }
 
+void WindowImpl::setCursor(LPCWSTR systemCursor)
+{
+    SetCursor(LoadCursorW(nullptr, systemCursor));
+}
+
 void WindowImpl::runMoveLoop()
 {
     // The loop runs inside this call; the window may be gone afterwards, so

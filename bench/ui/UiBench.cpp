@@ -32,6 +32,7 @@ public:
     void showCaret(int, int) override {}
     void hideCaret() override {}
     void refreshHover() override {}
+    void setCursor(LPCWSTR) override {}
     void runMoveLoop() override {}
     bool copyToClipboard(std::wstring_view) override { return false; }
     std::optional<std::wstring> clipboardText(size_t) override { return std::nullopt; }

@@ -244,6 +244,8 @@ TEST_F(TextBoxTest, PressDragAndDoubleClickSelectAndLosingTheFocusCollapses)
     RealInput::click(inBox(TextBox::kHorizontalPadding + textWidth(L"ab") + 1));
     ASSERT_TRUE(TestSupport::pumpUntil([&] { return window->focusControl() == box && box->caretIndex() == 2; }));
     EXPECT_EQ(box->anchorIndex(), 2);
+    const HCURSOR beam = LoadCursorW(nullptr, IDC_IBEAM);
+    EXPECT_TRUE(TestSupport::pumpUntil([&] { return GetCursor() == beam; })) << "the pointer over the box";
 
     // From the end of the text to beyond the box's left edge.
     RealInput::moveTo(inBox(TextBox::kHorizontalPadding + end + 2));
