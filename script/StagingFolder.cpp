@@ -13,12 +13,14 @@ void hide(HANDLE folder, const BY_HANDLE_FILE_INFORMATION& info)
     SetFileInformationByHandle(folder, FileBasicInfo, &basic, sizeof basic);
 }
 
-// The folder itself, never what a link there points to; it may not be
-// renamed or deleted by anyone else while the handle is open.
-UniqueHandle openOwnFolder(const std::wstring& path)
+// The folder itself, never what a link there points to. Opened to keep, it
+// may not be renamed or deleted by anyone else while the handle is open (and
+// under Wine nothing in it may be deleted either); opened to look, it may.
+UniqueHandle openOwnFolder(const std::wstring& path, bool keep)
 {
-    UniqueHandle folder(CreateFileW(path.c_str(), FILE_LIST_DIRECTORY | FILE_ADD_FILE | FILE_WRITE_ATTRIBUTES | DELETE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+    const DWORD access = keep ? FILE_LIST_DIRECTORY | FILE_ADD_FILE | FILE_WRITE_ATTRIBUTES | DELETE : FILE_LIST_DIRECTORY;
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | (keep ? 0 : FILE_SHARE_DELETE);
+    UniqueHandle folder(CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
     if (!folder || !GetFileInformationByHandle(folder.get(), &info))
@@ -27,7 +29,8 @@ UniqueHandle openOwnFolder(const std::wstring& path)
                              !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
     if (!plainFolder)
         return {};
-    hide(folder.get(), info);
+    if (keep)
+        hide(folder.get(), info);
     return folder;
 }
 
@@ -39,6 +42,21 @@ void removeWhenClosed(HANDLE folder)
     FILE_DISPOSITION_INFO disposition{};
     disposition.DeleteFile = TRUE;
     SetFileInformationByHandle(folder, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
+// What an earlier process left (files written for an update that ended
+// before they were moved into place). Names only, each deleted as itself: a
+// link is removed, never followed.
+void removeLeftovers(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW found;
+    const UniqueFindHandle search(FindFirstFileW((folder + L"\\*").c_str(), &found));
+    if (!search)
+        return;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            DeleteFileW((folder + L"\\" + found.cFileName).c_str());
+    } while (FindNextFileW(search.get(), &found));
 }
 
 bool isLink(const std::wstring& path)
@@ -61,7 +79,9 @@ StagingFolder::StagingFolder(std::wstring installFolder)
     if (isLink(path) && !RemoveDirectoryW(path.c_str()))
         DeleteFileW(path.c_str());
     CreateDirectoryW(path.c_str(), nullptr);
-    m_folder = openOwnFolder(path);
+    if (const UniqueHandle looked = openOwnFolder(path, false))
+        removeLeftovers(path);
+    m_folder = openOwnFolder(path, true);
     if (m_folder)
         m_path = path + L'\\';
 }

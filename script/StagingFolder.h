@@ -5,7 +5,8 @@
 // there is cheap to create (under Wine each new name costs a scan of its
 // whole folder, which for a folder of thousands of files costs milliseconds).
 // It is held open while it lives, so that it cannot be renamed or swapped for
-// a link, and it is removed with its last handle.
+// a link; files an earlier process left in it are removed when it is opened,
+// and it is removed with its last handle.
 
 #include "UniqueHandle.h"
 

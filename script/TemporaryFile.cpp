@@ -31,11 +31,12 @@ bool markForDeletion(HANDLE file, bool deleteOnClose)
     return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
 }
 
-// A file that did not exist, open and already marked for deletion.
-UniqueHandle createMarkedFile(const std::wstring& name)
+// A file that did not exist, open and, when `mark`, already marked for
+// deletion.
+UniqueHandle createNewFile(const std::wstring& name, bool mark)
 {
     UniqueHandle file(CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file && !markForDeletion(file.get(), true)) {
+    if (file && mark && !markForDeletion(file.get(), true)) {
         file.reset();
         DeleteFileW(name.c_str());
         SetLastError(ERROR_ACCESS_DENIED);
@@ -44,8 +45,8 @@ UniqueHandle createMarkedFile(const std::wstring& name)
 }
 
 // A name only: GetTempFileNameW with a number of our own creates nothing,
-// so the file is created once, already open and marked.
-UniqueHandle createMarkedFileIn(const std::wstring& folder)
+// so the file is created once, already open.
+UniqueHandle createNewFileIn(const std::wstring& folder, bool mark)
 {
     const UINT start = GetTickCount() ^ (GetCurrentThreadId() << 4);
     for (UINT attempt = 0; attempt < 0x100; ++attempt) {
@@ -53,7 +54,7 @@ UniqueHandle createMarkedFileIn(const std::wstring& folder)
         const UINT unique = ((start + attempt * 0x9E37) & 0xFFFF) | 1;
         if (!GetTempFileNameW(folder.c_str(), L"vdx", unique, name))
             return {};
-        UniqueHandle file = createMarkedFile(name);
+        UniqueHandle file = createNewFile(name, mark);
         if (file || GetLastError() != ERROR_FILE_EXISTS)
             return file;
     }
@@ -75,19 +76,40 @@ bool renameTo(HANDLE file, const std::wstring& target)
 
 TemporaryFile::TemporaryFile(const std::wstring& target, const std::wstring& stagingFolder) : m_target(target)
 {
-    m_file = createMarkedFile(target);
+    m_file = createNewFile(target, true);
     m_inPlace = bool(m_file);
     if (m_inPlace || GetLastError() != ERROR_FILE_EXISTS)
         return;
-    m_file = createMarkedFileIn(stagingFolder.empty() ? folderOf(target) : withoutTrailingSeparator(stagingFolder));
+    // In the staging folder a file needs no mark of its own: whatever a
+    // process leaves there, the folder's next use removes.
+    m_marked = stagingFolder.empty();
+    m_file = createNewFileIn(m_marked ? folderOf(target) : withoutTrailingSeparator(stagingFolder), m_marked);
 }
 
-TemporaryFile::~TemporaryFile() = default;
+TemporaryFile::~TemporaryFile()
+{
+    if (m_file && !m_marked)
+        markForDeletion(m_file.get(), true);
+}
 
 bool TemporaryFile::write(const void* data, size_t size)
 {
     DWORD written = 0;
     return m_file && WriteFile(m_file.get(), data, DWORD(size), &written, nullptr) && written == size;
+}
+
+// A read-only target cannot be replaced: it loses the attribute for the
+// move, and keeps it when the file is not moved over it.
+bool TemporaryFile::moveOverReadOnlyTarget()
+{
+    const DWORD attributes = GetFileAttributesW(m_target.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY) ||
+        !SetFileAttributesW(m_target.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY))
+        return false;
+    if (renameTo(m_file.get(), m_target))
+        return true;
+    SetFileAttributesW(m_target.c_str(), attributes);
+    return false;
 }
 
 bool TemporaryFile::commit()
@@ -99,20 +121,14 @@ bool TemporaryFile::commit()
         m_file.reset();
         return kept;
     }
-    // A read-only target cannot be replaced; it keeps the attribute when
-    // the file is not moved over it.
-    const DWORD attributes = GetFileAttributesW(m_target.c_str());
-    const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
-    if (readOnly)
-        SetFileAttributesW(m_target.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-    // Kept and moved by the open handle in two calls right after each other:
-    // only a process ending between them leaves the (complete) file behind.
-    const bool moved = markForDeletion(m_file.get(), false) && renameTo(m_file.get(), m_target);
-    if (!moved) {
-        markForDeletion(m_file.get(), true);
-        if (readOnly)
-            SetFileAttributesW(m_target.c_str(), attributes);
-    }
+    // A marked file is kept and moved by the open handle in two calls right
+    // after each other: only a process ending between them leaves the
+    // (complete) file behind.
+    const bool kept = !m_marked || markForDeletion(m_file.get(), false);
+    m_marked = !kept;
+    const bool moved = kept && (renameTo(m_file.get(), m_target) || moveOverReadOnlyTarget());
+    if (!moved)
+        m_marked = markForDeletion(m_file.get(), true);
     m_file.reset();
     return moved;
 }

@@ -5,7 +5,9 @@
 // over it. Until it is complete the file is marked for deletion, so the
 // system removes it however the process ends: an install that is killed, or
 // that fails half-way through a write, leaves no partial file in the folder
-// and every target as it was.
+// and every target as it was. In a staging folder the mark is left out (two
+// calls a file fewer): what a killed process leaves there, the staging
+// folder removes the next time it is used.
 
 #include "UniqueHandle.h"
 
@@ -31,7 +33,10 @@ public:
     bool commit();
 
 private:
+    bool moveOverReadOnlyTarget();
+
     std::wstring m_target;
     UniqueHandle m_file;
     bool m_inPlace = false; // created as the target itself: nothing to move
+    bool m_marked = true;   // marked for deletion until it is complete
 };

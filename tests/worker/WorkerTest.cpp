@@ -505,4 +505,16 @@ TEST_F(WorkerTest, AnUpdateStagesInItsOwnFolderNeverThroughALink)
     expectEveryPayloadFileInstalled();
 }
 
+// What a killed update left in the staging folder is removed by the next.
+TEST_F(WorkerTest, AnUpdateRemovesWhatAnEarlierOneLeftInTheStagingFolder)
+{
+    install();
+    ASSERT_TRUE(CreateDirectoryW(target(L".vidora-staging").c_str(), nullptr));
+    writeText(target(L".vidora-staging\\vdx1234.tmp"), "half an entry");
+
+    install();
+
+    expectEveryPayloadFileInstalled();
+}
+
 } // namespace
