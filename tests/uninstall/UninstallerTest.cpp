@@ -391,6 +391,21 @@ TEST_F(RealInstallation, TheQuietUninstallCommandWaitsShowsNothingAndLeavesNothi
 
     const std::vector<std::wstring> unexpected = changesSinceBeforeInstall(isUserData);
     EXPECT_TRUE(unexpected.empty()) << describe(unexpected);
+
+    // One log: the program's lines, then its copy's after them, then the
+    // result it took over.
+    const auto bytes = TestSupport::readFileBytes(temp().path() + L"NorvikVidora-uninstall.log");
+    ASSERT_TRUE(bytes);
+    const std::string log(bytes->begin(), bytes->end());
+    const size_t starter = log.find("uninstalling NorvikVidora from");
+    const size_t copy = log.find("removing NorvikVidora");
+    const size_t entry = log.find("regDeleteSubKey(HKEY_LOCAL_MACHINE, \"Software\\Microsoft\\Windows\\CurrentVersion"
+                                  "\\Uninstall\\NorvikVidora\")");
+    const size_t result = log.find("reported result 0");
+    EXPECT_LT(starter, copy) << log;
+    EXPECT_LT(copy, entry) << log;
+    EXPECT_LT(entry, result) << log;
+    EXPECT_NE(result, std::string::npos) << log;
 }
 
 } // namespace
