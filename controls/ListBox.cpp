@@ -94,7 +94,7 @@ void ListBox::setSelected(Control* item)
 
 int ListBox::wholeItemsInView() const
 {
-    return (rect().bottom - rect().top) / itemHeight();
+    return (rect().bottom - rect().top) / scaled(itemHeight());
 }
 
 void ListBox::makeVisible(const Control& item)
@@ -109,7 +109,7 @@ void ListBox::makeVisible(const Control& item)
     if (top < bar->position())
         bar->EnsurePosition(top);
     else if (bottom > bar->position() + view)
-        bar->EnsurePosition(bottom - itemHeight() * wholeItemsInView());
+        bar->EnsurePosition(bottom - scaled(itemHeight()) * wholeItemsInView());
 }
 
 void ListBox::onBarNotify(ScrollBar& bar, int code, int position)
@@ -117,7 +117,7 @@ void ListBox::onBarNotify(ScrollBar& bar, int code, int position)
     ScrollBar* vertical = verticalBar();
     if (&bar != vertical)
         return ScrollPanel::onBarNotify(bar, code, position);
-    const int unit = itemHeight();
+    const int unit = scaled(itemHeight());
     const int page = unit * wholeItemsInView();
     switch (code) {
     case ScrollBar::LineUp:
@@ -165,7 +165,7 @@ void ListBox::onMouseWheel(Control*, Event* event)
     // Hover states follow the content that moves under the cursor. Asked
     // for first: the scroll's handlers may delete the list.
     host->refreshHover();
-    bar->EnsurePosition(bar->position() - itemHeight() * (GET_WHEEL_DELTA_WPARAM(event->wParam) / 60));
+    bar->EnsurePosition(bar->position() - scaled(itemHeight()) * (GET_WHEEL_DELTA_WPARAM(event->wParam) / 60));
 }
 
 void ListBox::onKeyDown(Control*, Event* event)

@@ -23,7 +23,8 @@ public:
 
     ListBox();
 
-    // "itemHeight", or the default when it is absent or not positive.
+    // "itemHeight" (96-DPI units), or the default when it is absent or not
+    // positive.
     int itemHeight() const;
     StackPanel& items() const { return *m_stack; }
     Control* selectedItem() const { return m_selected; }
