@@ -48,15 +48,19 @@ file(CONFIGURE OUTPUT "${VIDORA_SIGN_SETTINGS}" CONTENT "${VIDORA_SIGN_PKCS12}\n
 # PKCS#12 file is set.
 function(vidora_sign)
   cmake_parse_arguments(S "SIGN" "OUTPUT;IN;NAME;URL" "DEPENDS" ${ARGN})
+  # Only what is signed depends on the signing settings, so that making a
+  # signed release leaves the default build's programs alone.
   set(pkcs12 "")
+  set(settings)
   if(S_SIGN)
     set(pkcs12 "${VIDORA_SIGN_PKCS12}")
+    set(settings "${VIDORA_SIGN_SETTINGS}")
   endif()
   set(signer "${CMAKE_SOURCE_DIR}/cmake/Sign.cmake")
   add_custom_command(OUTPUT "${S_OUTPUT}"
     COMMAND ${CMAKE_COMMAND} "-DIN=${S_IN}" "-DOUT=${S_OUTPUT}" "-DPKCS12=${pkcs12}"
       "-DTIMESTAMP_URL=${VIDORA_SIGN_TIMESTAMP_URL}" "-DNAME=${S_NAME}" "-DURL=${S_URL}" -P "${signer}"
-    DEPENDS "${S_IN}" ${S_DEPENDS} "${signer}" "${VIDORA_SIGN_SETTINGS}"
+    DEPENDS "${S_IN}" ${S_DEPENDS} "${signer}" ${settings}
     COMMENT "Signing ${S_OUTPUT}"
     VERBATIM)
 endfunction()

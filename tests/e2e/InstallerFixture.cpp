@@ -107,9 +107,9 @@ RECT InstallerFixture::scaled(RECT area) const
             MulDiv(area.bottom, m_dpi, 96)};
 }
 
-bool InstallerFixture::startInstaller()
+bool InstallerFixture::startInstaller(const wchar_t* setup)
 {
-    m_installer = GuiProgram::start(E2E_SETUP_EXE);
+    m_installer = GuiProgram::start(setup);
     if (!m_installer)
         return false;
     HWND found = m_installer->waitForWindow(L"WINDOW:512:000");

@@ -50,8 +50,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the installer and waits for its window.
-    bool startInstaller();
+    // Starts the installer (or another release's setup) and waits for its window.
+    bool startInstaller(const wchar_t* setup = E2E_SETUP_EXE);
     // The DPI of the screen the installer is started on from now on, through
     // the prefix's "LogPixels"; the fixture puts 96 back at the end. Pages
     // are then told apart by the pictures rendered for that DPI.

@@ -1,3 +1,4 @@
+#include "AccessibleTree.h"
 #include "InstallationCheck.h"
 #include "InstallerFixture.h"
 
@@ -878,50 +879,15 @@ TEST_F(Installer, ScreenReaderFindsQuickInstallInTheTreeAndPressesIt)
     struct ComScope {
         ~ComScope() { CoUninitialize(); }
     } com;
-    IAccessible* client = nullptr;
-    ASSERT_EQ(AccessibleObjectFromWindow(window().hwnd(), DWORD(OBJID_CLIENT), IID_IAccessible,
-                                         reinterpret_cast<void**>(&client)),
-              S_OK);
     std::vector<std::pair<LONG, std::wstring>> listed;
     IAccessible* quickInstall = nullptr;
-    // Depth first, as a tool lists the tree.
-    std::function<void(IAccessible*)> walk = [&](IAccessible* object) {
-        long count = 0;
-        object->get_accChildCount(&count);
-        for (long i = 1; i <= count; ++i) {
-            VARIANT id;
-            VariantInit(&id);
-            id.vt = VT_I4;
-            id.lVal = i;
-            IDispatch* dispatch = nullptr;
-            if (object->get_accChild(id, &dispatch) != S_OK || !dispatch)
-                continue;
-            IAccessible* child = nullptr;
-            dispatch->QueryInterface(IID_IAccessible, reinterpret_cast<void**>(&child));
-            dispatch->Release();
-            if (!child)
-                continue;
-            VARIANT self;
-            VariantInit(&self);
-            self.vt = VT_I4;
-            self.lVal = CHILDID_SELF;
-            VARIANT role;
-            VariantInit(&role);
-            child->get_accRole(self, &role);
-            BSTR name = nullptr;
-            child->get_accName(self, &name);
-            listed.emplace_back(role.lVal, name ? std::wstring(name) : L"");
-            SysFreeString(name);
-            if (!quickInstall && role.lVal == ROLE_SYSTEM_PUSHBUTTON && listed.back().second == L"快速安装") {
-                quickInstall = child;
-                quickInstall->AddRef();
-            }
-            walk(child);
-            child->Release();
+    ASSERT_TRUE(walkAccessibleTree(window().hwnd(), [&](IAccessible* child, LONG role, const std::wstring& name) {
+        listed.emplace_back(role, name);
+        if (!quickInstall && role == ROLE_SYSTEM_PUSHBUTTON && name == L"快速安装") {
+            quickInstall = child;
+            quickInstall->AddRef();
         }
-    };
-    walk(client);
-    client->Release();
+    }));
     const auto has = [&](LONG role, const std::wstring& name) {
         return std::find(listed.begin(), listed.end(), std::pair{role, name}) != listed.end();
     };
