@@ -1,9 +1,7 @@
 #include "ProgressBar.h"
 
-#include "IAccessibleTree.h"
-#include "IControlWindow.h"
-
 #include "AttrKeys.h"
+#include "IControlWindow.h"
 #include "ResourceRegistry.h"
 #include "SavedDcState.h"
 
@@ -30,7 +28,7 @@ void ProgressBar::setPosition(int position)
     m_position = position;
     invalidate(false);
     if (IControlWindow* host = window())
-        NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, host->nativeWindow(), OBJID_CLIENT, IAccessibleTree::childIdOf(*this));
+        host->announceValueChange(*this);
 }
 
 std::wstring_view ProgressBar::className() const

@@ -52,6 +52,9 @@ public:
     // handlers.
     virtual void setCursor(LPCWSTR systemCursor) = 0;
 
+    // Tells assistive tools that `control`'s value has changed.
+    virtual void announceValueChange(const Control& control) = 0;
+
     // Moves the window with the mouse until the button is released. The
     // tree may have changed by the time it returns.
     virtual void runMoveLoop() = 0;

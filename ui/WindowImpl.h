@@ -85,6 +85,7 @@ public:
     void hideCaret() override;
     void refreshHover() override;
     void setCursor(LPCWSTR systemCursor) override;
+    void announceValueChange(const Control& control) override;
     void runMoveLoop() override;
     bool copyToClipboard(std::wstring_view text) override;
     std::optional<std::wstring> clipboardText(size_t maxChars) override;

@@ -4,6 +4,7 @@
 #include "WindowImpl.h"
 
 #include "Control.h"
+#include "IAccessibleTree.h"
 #include "TextClipboard.h"
 
 #include <shlobj.h>
@@ -39,6 +40,11 @@ void WindowImpl::refreshHover()
 void WindowImpl::setCursor(LPCWSTR systemCursor)
 {
     SetCursor(LoadCursorW(nullptr, systemCursor));
+}
+
+void WindowImpl::announceValueChange(const Control& control)
+{
+    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, hwnd(), OBJID_CLIENT, IAccessibleTree::childIdOf(control));
 }
 
 void WindowImpl::runMoveLoop()

@@ -33,6 +33,7 @@ public:
     void hideCaret() override {}
     void refreshHover() override {}
     void setCursor(LPCWSTR) override {}
+    void announceValueChange(const Control&) override {}
     void runMoveLoop() override {}
     bool copyToClipboard(std::wstring_view) override { return false; }
     std::optional<std::wstring> clipboardText(size_t) override { return std::nullopt; }
