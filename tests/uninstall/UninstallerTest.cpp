@@ -19,6 +19,7 @@
 #include <shlobj.h>
 
 #include <ctime>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -190,13 +191,16 @@ TEST_F(Uninstaller, CancellingOrClosingChangesNothing)
 {
     const struct {
         const char* name;
-        POINT button;
-    } ways[] = {{"cancel", UninstallLayout::cancel}, {"close", {619, 25}}};
+        std::function<bool()> leave;
+    } ways[] = {{"cancel", [this] { return window().click(UninstallLayout::cancel); }},
+                {"close", [this] { return window().click({619, 25}); }},
+                // What the close button does, from the keyboard.
+                {"escape", [] { return XdoInput::key("Escape"); }}};
     const PrefixSnapshot installed = PrefixSnapshot::take();
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
         ASSERT_TRUE(startUninstaller());
-        ASSERT_TRUE(window().click(way.button));
+        ASSERT_TRUE(way.leave());
         EXPECT_EQ(uninstaller().waitForExit(), DWORD(ExitCode::Cancelled));
         const std::vector<std::wstring> changes = PrefixSnapshot::take().changesSince(installed);
         EXPECT_TRUE(changes.empty()) << describe(changes);
