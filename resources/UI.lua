@@ -327,11 +327,17 @@ local function installedVersion()
 end
 
 -- True unless a newer version is installed and the user would rather keep
--- it; the same version is repaired by installing over it.
+-- it; the same version is repaired by installing over it. A silent setup
+-- never replaces a newer version.
 local function downgradeAllowed()
     local installed = installedVersion()
     if not installed or compareVersions(installed, appVersion) ~= 1 then
         return true
+    end
+    if silent then
+        writeLog("the installed version " .. installed .. " is newer than " .. appVersion .. ": not replaced (silent)")
+        setExitCode(exitCode.newerVersionInstalled)
+        return false
     end
     if ask("已安装较新的版本 " .. installed .. "，本安装程序的版本为 " .. appVersion .. "。\r\n\r\n是否继续安装旧版本?") == IDOK then
         return true
@@ -362,14 +368,19 @@ local function spaceText(needed, free)
 end
 
 -- True when the volume of `path` has room for the installation (or cannot
--- tell); otherwise says so and stays on the page.
+-- tell); otherwise says so and stays on the page (a silent setup fails).
 local function enoughSpace(path)
     local needed, free = neededSpace(), getFreeDiskSpace(path)
     if not free or free >= needed then
         return true
     end
-    showError("磁盘空间不足，无法安装到\r\n" .. path .. "\r\n\r\n" .. spaceText(needed, free)
-        .. "\r\n\r\n请释放磁盘空间或选择其他文件夹。")
+    writeLog("not enough space in " .. path .. ": " .. needed .. " bytes needed, " .. free .. " free")
+    if silent then
+        setExitCode(exitCode.failed)
+    else
+        showError("磁盘空间不足，无法安装到\r\n" .. path .. "\r\n\r\n" .. spaceText(needed, free)
+            .. "\r\n\r\n请释放磁盘空间或选择其他文件夹。")
+    end
     return false
 end
 

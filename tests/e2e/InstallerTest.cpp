@@ -643,7 +643,7 @@ uint64_t unpackedPayloadBytes()
     return total;
 }
 
-// A folder on an 8 MB volume: the folder page shows what the installation
+// A folder on a volume a little larger than the payload: the folder page shows what the installation
 // needs and what the volume has, and starting refuses with both and writes
 // nothing there.
 TEST_F(Installer, ATinyVolumeIsRefusedWithTheSpaceNeededAndChangesNothing)
@@ -651,7 +651,7 @@ TEST_F(Installer, ATinyVolumeIsRefusedWithTheSpaceNeededAndChangesNothing)
     std::wstring volume = E2E_SMALL_VOLUME;
     std::replace(volume.begin(), volume.end(), L'/', L'\\');
     ULARGE_INTEGER free{}, total{};
-    if (!GetDiskFreeSpaceExW(volume.c_str(), &free, &total, nullptr) || total.QuadPart > (16u << 20))
+    if (!GetDiskFreeSpaceExW(volume.c_str(), &free, &total, nullptr) || total.QuadPart > (64u << 20))
         GTEST_SKIP() << "the test session could not mount a small file system here (mounting a tmpfs needs root or CAP_SYS_ADMIN)";
     const std::wstring folder = volume + L"\\Vidora 空间\\";
     ASSERT_EQ(GetFileAttributesW(folder.c_str()), INVALID_FILE_ATTRIBUTES) << "left by an earlier test";

@@ -11,6 +11,7 @@
 #include "UniqueHandle.h"
 #include "Utf8.h"
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 
@@ -168,6 +169,46 @@ TEST_F(Unattended, SilentInstallOverAHeldFileFailsInBoundedTimeAndKeepsTheEarlie
         << "no line names the held file with the system's error\n" << text;
     EXPECT_NE(lastLine(text).find("exit code 1603\r\n"), std::string::npos) << lastLine(text);
     DeleteFileW(log.c_str());
+}
+
+// A silent setup never replaces a newer installed version (1638), and
+// refuses a volume without room for the installation (1603); neither shows a
+// box, writes a file or registers anything, and the log says why.
+TEST_F(Unattended, SilentSetupRefusesANewerVersionAndAVolumeWithoutRoom)
+{
+    const std::wstring log = tempFolder() + L"NorvikVidora-setup.log";
+    const std::wstring uninstallKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NorvikVidora";
+    HKEY created = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, uninstallKey.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &created,
+                              nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(created, L"DisplayVersion", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"4.10.0.1"),
+                   sizeof L"4.10.0.1");
+    RegCloseKey(created);
+    DeleteFileW(log.c_str());
+    auto setup = GuiProgram::start(E2E_SETUP_EXE, L"/S");
+    ASSERT_TRUE(setup);
+    Outcome outcome = watchUntilExit(*setup);
+    EXPECT_EQ(outcome.exitCode, DWORD(ExitCode::NewerVersionInstalled));
+    EXPECT_FALSE(outcome.windowShown);
+    EXPECT_FALSE(TestSupport::readFileBytes(ProductTraces::defaultInstallFolder() + L"VidoraUI.exe"));
+    EXPECT_TRUE(contains(logText(log), L"the installed version 4.10.0.1 is newer")) << logText(log);
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, uninstallKey.c_str());
+
+    std::wstring volume = E2E_SMALL_VOLUME;
+    std::replace(volume.begin(), volume.end(), L'/', L'\\');
+    ULARGE_INTEGER total{};
+    if (!GetDiskFreeSpaceExW(volume.c_str(), nullptr, &total, nullptr) || total.QuadPart > (64u << 20))
+        GTEST_SKIP() << "the test session could not mount a small file system here (mounting a tmpfs needs root or CAP_SYS_ADMIN)";
+    const std::wstring folder = volume + L"\\Vidora 静默\\";
+    setup = GuiProgram::start(E2E_SETUP_EXE, L"/S /D=" + folder);
+    ASSERT_TRUE(setup);
+    outcome = watchUntilExit(*setup);
+    EXPECT_EQ(outcome.exitCode, DWORD(ExitCode::Failed));
+    EXPECT_FALSE(outcome.windowShown);
+    EXPECT_EQ(GetFileAttributesW(folder.c_str()), INVALID_FILE_ATTRIBUTES) << "nothing written on the volume";
+    EXPECT_TRUE(contains(logText(log), L"not enough space in " + folder)) << logText(log);
+    expectNotRegistered();
 }
 
 // Asked for, the options and the exit codes show also with /S; nothing else

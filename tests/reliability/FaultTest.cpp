@@ -587,13 +587,13 @@ TEST_F(FaultTest, AReadOnlyTargetStopsTheUpdateBeforeItChangesAnything)
     EXPECT_EQ(FilterRegistration::registeredModule(), L"");
 }
 
-// An 8 MB volume holding the earlier installation has no room for the new
+// A volume with 2 MB beyond the earlier installation has no room for the new
 // one: the file that does not fit fails as a file that could not be written,
 // and cancel rolls the update back.
 TEST_F(FaultTest, AFullDiskFailsTheFileThatDoesNotFitAndKeepsItsEarlierVersion)
 {
     const std::wstring small = volume(L"small");
-    if (!onSmallVolume(small, 8 << 20))
+    if (!onSmallVolume(small, 64 << 20))
         GTEST_SKIP() << kNoVolumes;
     const std::wstring folder = small + L"Vidora\\";
     ScratchFolder::removeTree(folder);
