@@ -176,17 +176,23 @@ local function removeOldVersionData()
     end
 end
 
--- Files that earlier releases installed and this one no longer carries, and
--- the folders they leave empty.
+-- Files that earlier releases installed and this one no longer carries,
+-- and the folders they leave empty. Each is moved into the backup, as a
+-- replaced file is, so that a rollback brings it back; the commit removes it.
 local function removeObsoleteFiles()
     for _, name in ipairs(release.removed) do
-        removeFile(installPath .. name)
+        while not backUpFile(installPath .. name) do
+            if not allowed("{code=" .. workerMessage.FileNotWritten .. ",file=" .. quoted(installPath .. name) .. "}") then
+                return false
+            end
+        end
         local folder = name:match("^(.*)\\[^\\]*$")
         while folder and directoryEmpty(installPath .. folder) do
             removeDirectory(installPath .. folder)
             folder = folder:match("^(.*)\\[^\\]*$")
         end
     end
+    return true
 end
 
 -- The folders first, so that any file can be written as soon as a thread is
@@ -222,7 +228,7 @@ local function updateFiles()
         return false
     end
     regsvr32("/s /u " .. filterPath)
-    if not installFiles() or not progress("注册Vidora.ax...") then
+    if not installFiles() or not removeObsoleteFiles() or not progress("注册Vidora.ax...") then
         return false
     end
     regsvr32("/s " .. filterPath)
@@ -260,7 +266,6 @@ local function install()
         rollbackUpdate()
         return false
     end
-    removeObsoleteFiles()
     removeOldVersionData()
     notifyMessage("{code=" .. workerMessage.Finished .. "}")
     return true
