@@ -594,8 +594,10 @@ licenceLink:addHandler(event.QueryCursor, function()
     window:setCursor(IDC_HAND)
     return true
 end)
+-- In the user's browser, started by the desktop shell rather than by this
+-- elevated process, and never by a program's bare name.
 local function openLicence()
-    shellExecuteEx("iexplore.exe", release.licenceAddress, "open", SW_NORMAL, 0)
+    openWebAddress(release.licenceAddress)
 end
 licenceLink:addHandler(event.LButtonDown, openLicence)
 -- Space on the focused link.

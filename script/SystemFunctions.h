@@ -41,6 +41,9 @@ void registerRegistryRoots(lua_State* L);
 
 // Shell: programs, shortcuts, special folders, message boxes
 int shellExecuteEx(lua_State* L);
+// An http or https address in the user's browser, without this program's
+// elevation; true when something opened it.
+int openWebAddress(lua_State* L);
 int createShortCut(lua_State* L);
 int getAppDataFolder(lua_State* L);
 int getProgramFolder(lua_State* L);

@@ -64,6 +64,7 @@ constexpr Function kFunctions[] = {
     {"regDeleteEmptyKey", SystemFunctions::regDeleteEmptyKey, true},
     {"createPrivateCopy", SystemFunctions::createPrivateCopy, true},
     {"createSecuredDirectory", SystemFunctions::createSecuredDirectory, true},
+    {"openWebAddress", SystemFunctions::openWebAddress, true},
     {"beginUpdate", SystemFunctions::beginUpdate, true},
     {"backUpFile", SystemFunctions::backUpFile, true},
     {"recordComServer", SystemFunctions::recordComServer, true},

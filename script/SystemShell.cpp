@@ -5,6 +5,7 @@
 #include "SetupSession.h"
 #include "SystemFunctions.h"
 #include "UniqueHandle.h"
+#include "WebAddress.h"
 
 #include <shellapi.h>
 #include <shlobj.h>
@@ -95,6 +96,12 @@ int shellExecuteEx(lua_State* L)
         return 1;
     }
     return pushProgramOutcome(L, info.hProcess);
+}
+
+int openWebAddress(lua_State* L)
+{
+    lua_pushboolean(L, WebAddress::open(wideArgument(L, 1)));
+    return 1;
 }
 
 int createShortCut(lua_State* L)

@@ -9,6 +9,7 @@
 #include "Label.h"
 #include "LinkLabel.h"
 #include "MarkupSystem.h"
+#include "WebAddress.h"
 
 #include <gtest/gtest.h>
 
@@ -198,7 +199,7 @@ TEST(LinkLabelAddress, OnlyWebAddressesAreOpened)
         {L"http://a.b/\" -extoff", false},   {L"http://a.b/ x", false},            {L"http://a.b/\tx", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(LinkLabel::isWebAddress(c.address), c.opened) << std::wstring(c.address);
+        EXPECT_EQ(WebAddress::isValid(c.address), c.opened) << std::wstring(c.address);
 }
 
 class LinkLabelTest : public LabelTest {};

@@ -778,6 +778,85 @@ TEST_F(Installer, UncheckedAgreementDisablesBothInstallButtons)
     InstallationCheck::expectInstalled(ProductTraces::defaultInstallFolder());
 }
 
+// The user's browser as far as the shell knows it: the program registered
+// for https addresses, which the test puts in place of Wine's own for a while.
+class BrowserStandIn {
+public:
+    explicit BrowserStandIn(const std::wstring& folder) : m_program(folder + L"browser.exe")
+    {
+        const auto earlier = InstallationCheck::readValue(HKEY_CLASSES_ROOT, kCommandKey, L"");
+        m_earlier = earlier ? earlier->text : L"";
+        m_ready = CopyFileW(PLANTED_PROGRAM, m_program.c_str(), FALSE)
+            && writeRegistryString(HKEY_CLASSES_ROOT, kCommandKey, L"", L"\"" + m_program + L"\" \"%1\"");
+    }
+    ~BrowserStandIn()
+    {
+        writeRegistryString(HKEY_CLASSES_ROOT, kCommandKey, L"", m_earlier);
+        DeleteFileW(m_program.c_str());
+        DeleteFileW((m_program + L".ran").c_str());
+    }
+    BrowserStandIn(const BrowserStandIn&) = delete;
+    BrowserStandIn& operator=(const BrowserStandIn&) = delete;
+
+    bool ready() const { return m_ready; }
+    struct Start {
+        std::wstring commandLine;
+        DWORD parentId = 0;
+    };
+    // How it was started, once it ran.
+    std::optional<Start> started() const
+    {
+        const auto bytes = TestSupport::readFileBytes(m_program + L".ran");
+        if (!bytes)
+            return std::nullopt;
+        const std::wstring record(reinterpret_cast<const wchar_t*>(bytes->data()), bytes->size() / sizeof(wchar_t));
+        const size_t cut = record.rfind(L'\n');
+        if (cut == std::wstring::npos)
+            return std::nullopt;
+        return Start{record.substr(0, cut), DWORD(std::stoul(record.substr(cut + 1)))};
+    }
+
+private:
+    static constexpr const wchar_t* kCommandKey = L"https\\shell\\open\\command";
+    std::wstring m_program;
+    std::wstring m_earlier;
+    bool m_ready = false;
+};
+
+// The licence opens in the user's browser, started by the desktop shell
+// rather than by the elevated installer, and never through a program named
+// by its bare name: an iexplore.exe planted in the current folder (the
+// download folder the user started setup from) does not run.
+TEST_F(Installer, LicenceLinkOpensTheUsersBrowserNeverAProgramOfTheCurrentFolder)
+{
+    const std::wstring folder = L"C:\\VidoraAb\\";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring planted = folder + L"iexplore.exe";
+    ASSERT_TRUE(CopyFileW(PLANTED_PROGRAM, planted.c_str(), FALSE));
+    const BrowserStandIn browser(folder);
+    ASSERT_TRUE(browser.ready());
+    wchar_t saved[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, saved);
+    ASSERT_TRUE(SetCurrentDirectoryW(folder.c_str()));
+    const bool started = startInstaller();
+    SetCurrentDirectoryW(saved);
+    ASSERT_TRUE(started);
+
+    ASSERT_TRUE(window().click(Layout::licenceLink));
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return browser.started().has_value(); }, 30000))
+        << "the browser did not start";
+    const auto start = browser.started();
+    EXPECT_NE(start->commandLine.find(L"https://www.norvik-vidora.cn/licence.html"), std::wstring::npos)
+        << testing::PrintToString(start->commandLine);
+    // Wine has no integrity levels to show; what it shows is who started it.
+    EXPECT_NE(start->parentId, installer().id()) << "the elevated installer started the browser itself";
+    EXPECT_EQ(GetFileAttributesW((planted + L".ran").c_str()), INVALID_FILE_ATTRIBUTES) << "iexplore.exe ran";
+
+    ASSERT_TRUE(window().click(Layout::close));
+    answerBox(L"退出安装程序", kQuitQuestion, IDYES);
+    EXPECT_EQ(waitForInstallerExit(), DWORD(ExitCode::Cancelled));
+}
+
 // The licence link takes mouse events although labels let them through: it
 // darkens under the mouse and recovers when the mouse leaves. (Wine lends no
 // way to read another process's cursor picture, so the hand is not checked.)
