@@ -273,3 +273,27 @@ local function addProgressHandlers(handlers, progressBar, percentLabel)
     end
     return handlers
 end
+
+------------------------------------------------------------------------------
+-- Helpers of the window scripts.
+
+local function switchPage(from, to)
+    to:setVisible(true)
+    from:setVisible(false)
+end
+
+-- The window's error box, and its questions; a silent run answers every
+-- question with OK (go on) and logs it.
+local function windowMessageBoxes(window, silent)
+    local function showError(text)
+        window:showMessageBox(text, "错误", MB_OK + MB_ICONEXCLAMATION)
+    end
+    local function ask(text)
+        if silent then
+            writeLog("question: " .. text .. " -> OK (silent)")
+            return IDOK
+        end
+        return window:showMessageBox(text, "提示", MB_OKCANCEL + MB_ICONQUESTION)
+    end
+    return showError, ask
+end

@@ -133,23 +133,7 @@ local launchButton = window:getChild(4003)
 local closeButton = window:getChild(5000)
 local versionLabel = window:getChild(5001)
 
-local function switchPage(from, to)
-    to:setVisible(true)
-    from:setVisible(false)
-end
-
-local function showError(text)
-    window:showMessageBox(text, "错误", MB_OK + MB_ICONEXCLAMATION)
-end
-
--- Silently the answer is OK: go on.
-local function ask(text)
-    if silent then
-        writeLog("question: " .. text .. " -> OK (silent)")
-        return IDOK
-    end
-    return window:showMessageBox(text, "提示", MB_OKCANCEL + MB_ICONQUESTION)
-end
+local showError, ask = windowMessageBoxes(window, silent)
 
 -- Ends the setup before the product is installed: `code` says why.
 local function stopSetup(code)

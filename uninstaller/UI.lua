@@ -67,23 +67,7 @@ local restartButton = window:getChild(4002)
 local restartNote = window:getChild(4004)
 local closeButton = window:getChild(5000)
 
-local function switchPage(from, to)
-    to:setVisible(true)
-    from:setVisible(false)
-end
-
-local function showError(text)
-    window:showMessageBox(text, "错误", MB_OK + MB_ICONEXCLAMATION)
-end
-
--- Silently the answer is OK: go on.
-local function ask(text)
-    if silent then
-        writeLog("question: " .. text .. " -> OK (silent)")
-        return IDOK
-    end
-    return window:showMessageBox(text, "提示", MB_OKCANCEL + MB_ICONQUESTION)
-end
+local showError, ask = windowMessageBoxes(window, silent)
 
 local function endWith(code)
     setExitCode(code)
