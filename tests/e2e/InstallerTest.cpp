@@ -12,6 +12,7 @@
 #include "UniqueHandle.h"
 
 #include "PackedArchive.h"
+#include "ReleaseFacts.h"
 
 #include <oleacc.h>
 #include <tlhelp32.h>
@@ -604,7 +605,8 @@ const std::wstring kUninstallKey = L"Software\\Microsoft\\Windows\\CurrentVersio
 TEST_F(Installer, ANewerInstalledVersionIsAskedAboutAndTheSameVersionIsRepaired)
 {
     ASSERT_TRUE(writeRegistryString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion", L"4.10.0.1"));
-    const std::wstring question = L"已安装较新的版本 4.10.0.1，本安装程序的版本为 4.2.0.99。\r\n\r\n是否继续安装旧版本?";
+    const std::wstring question = std::wstring(L"已安装较新的版本 4.10.0.1，本安装程序的版本为 ") + ReleaseFacts::kVersion
+        + L"。\r\n\r\n是否继续安装旧版本?";
     ASSERT_TRUE(startInstaller());
     ASSERT_TRUE(window().click(Layout::quickInstall));
     answerBox(L"提示", question, IDCANCEL);
