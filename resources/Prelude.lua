@@ -282,9 +282,10 @@ local function switchPage(from, to)
     from:setVisible(false)
 end
 
--- The window's error box, and its questions; a silent run answers every
--- question with OK (go on) and logs it.
-local function windowMessageBoxes(window, silent)
+-- The window's error box, its questions (a silent run answers every
+-- question with OK, go on, and logs it), and the end of its dialog with the
+-- result `finished` and an exit code.
+local function windowMessageBoxes(window, silent, finished)
     local function showError(text)
         window:showMessageBox(text, "错误", MB_OK + MB_ICONEXCLAMATION)
     end
@@ -295,5 +296,21 @@ local function windowMessageBoxes(window, silent)
         end
         return window:showMessageBox(text, "提示", MB_OKCANCEL + MB_ICONQUESTION)
     end
-    return showError, ask
+    local function endWith(code)
+        setExitCode(code)
+        window:endDialog(finished)
+    end
+    return showError, ask, endWith
+end
+
+-- The handler of the worker's question whether the running programs may be
+-- ended: asks `question` above the list; `cancel` runs when the answer is no.
+local function closeProgramsHandler(ask, question, cancel)
+    return function(message)
+        local answer = ask(question .. "\r\n" .. message.file)
+        if answer == IDCANCEL then
+            cancel()
+        end
+        return answer
+    end
 end

@@ -133,13 +133,8 @@ local launchButton = window:getChild(4003)
 local closeButton = window:getChild(5000)
 local versionLabel = window:getChild(5001)
 
-local showError, ask = windowMessageBoxes(window, silent)
-
--- Ends the setup before the product is installed: `code` says why.
-local function stopSetup(code)
-    setExitCode(code)
-    window:endDialog(FINISHED)
-end
+-- stopSetup(code) ends the setup before the product is installed: `code` says why.
+local showError, ask, stopSetup = windowMessageBoxes(window, silent, FINISHED)
 
 local function fail(text)
     showError(text)
@@ -480,13 +475,9 @@ local messageHandlers = {
         restartComputer = true
         markRestart()
     end,
-    [workerMessage.ClosePrograms] = function(message)
-        local answer = ask("立即结束以下程序来继续安装过程吗?\r\n" .. message.file)
-        if answer == IDCANCEL then
-            stopSetup(exitCode.cancelled)
-        end
-        return answer
-    end,
+    [workerMessage.ClosePrograms] = closeProgramsHandler(ask, "立即结束以下程序来继续安装过程吗?", function()
+        stopSetup(exitCode.cancelled)
+    end),
 }
 
 -- A handler that fails ends the setup rather than leave the window waiting.

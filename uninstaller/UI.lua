@@ -67,12 +67,7 @@ local restartButton = window:getChild(4002)
 local restartNote = window:getChild(4004)
 local closeButton = window:getChild(5000)
 
-local showError, ask = windowMessageBoxes(window, silent)
-
-local function endWith(code)
-    setExitCode(code)
-    window:endDialog(FINISHED)
-end
+local showError, ask, endWith = windowMessageBoxes(window, silent, FINISHED)
 
 local function onClick(control, handler)
     control:addHandler(event.Click, handler)
@@ -175,14 +170,10 @@ local workerHandlers = {
         restartComputer = true
         markRestart()
     end,
-    [workerMessage.ClosePrograms] = function(message)
-        local answer = ask("立即结束以下程序来继续卸载过程吗?\r\n" .. message.file)
-        if answer == IDCANCEL then
-            setExitCode(exitCode.cancelled)
-            window:endDialog(LEFT_EARLY)
-        end
-        return answer
-    end,
+    [workerMessage.ClosePrograms] = closeProgramsHandler(ask, "立即结束以下程序来继续卸载过程吗?", function()
+        setExitCode(exitCode.cancelled)
+        window:endDialog(LEFT_EARLY)
+    end),
 }
 
 -- A handler that fails ends the removal rather than leave the window waiting.
