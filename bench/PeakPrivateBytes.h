@@ -3,7 +3,7 @@
 // lived, sampled every millisecond on a thread of its own: what Windows
 // counts as the process's private bytes.
 
-#include "UniqueHandle.h"
+#include "runtime/UniqueHandle.h"
 
 #include <windows.h>
 

@@ -6,8 +6,8 @@
 // shown children in layout order; a negative id names any shown descendant
 // by its serial number, as the window's focus and value events give it.
 
-#include "ControlRef.h"
-#include "UniqueHandle.h"
+#include "ui/ControlRef.h"
+#include "runtime/UniqueHandle.h"
 
 #include <oleacc.h>
 #include <windows.h>

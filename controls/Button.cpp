@@ -1,7 +1,7 @@
-#include "Button.h"
+#include "controls/Button.h"
 
-#include "EventId.h"
-#include "IControlWindow.h"
+#include "ui/EventId.h"
+#include "ui/IControlWindow.h"
 
 Button::Button()
 {

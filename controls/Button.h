@@ -3,7 +3,7 @@
 // released over it. Its state lives in the flag word only; it paints the
 // style its "style" attribute names.
 
-#include "Control.h"
+#include "ui/Control.h"
 
 class Button : public Control {
 public:

@@ -1,14 +1,14 @@
-#include "ButtonControls.h"
+#include "controls/ButtonControls.h"
 
-#include "Button.h"
-#include "CheckBox.h"
-#include "IconButton.h"
-#include "ImageButton.h"
-#include "RadioButton.h"
-#include "ToggleButton.h"
-#include "ToggleIconButton.h"
+#include "controls/Button.h"
+#include "controls/CheckBox.h"
+#include "controls/IconButton.h"
+#include "controls/ImageButton.h"
+#include "controls/RadioButton.h"
+#include "controls/ToggleButton.h"
+#include "controls/ToggleIconButton.h"
 
-#include "CreatorRegistry.h"
+#include "markup/loader/CreatorRegistry.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "CheckBox.h"
+#include "controls/CheckBox.h"
 
-#include "DefaultStyles.h"
-#include "Style.h"
+#include "markup/style/DefaultStyles.h"
+#include "markup/style/Style.h"
 
-#include "EventId.h"
+#include "ui/EventId.h"
 
 CheckBox::CheckBox()
 {

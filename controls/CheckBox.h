@@ -2,7 +2,7 @@
 // A check box: flips Checked on every click and paints "checkbox.xml" unless
 // its "style" attribute names another style.
 
-#include "Button.h"
+#include "controls/Button.h"
 
 class CheckBox : public Button {
 public:

@@ -1,16 +1,16 @@
-#include "ComboBox.h"
+#include "controls/ComboBox.h"
 
-#include "ComboHelperWnd.h"
-#include "Label.h"
-#include "ListBox.h"
+#include "controls/ComboHelperWnd.h"
+#include "controls/Label.h"
+#include "controls/ListBox.h"
 
-#include "AttrKeys.h"
-#include "ControlRef.h"
-#include "DefaultStyles.h"
-#include "EventId.h"
-#include "IControlWindow.h"
-#include "StackPanel.h"
-#include "Style.h"
+#include "ui/AttrKeys.h"
+#include "ui/ControlRef.h"
+#include "markup/style/DefaultStyles.h"
+#include "ui/EventId.h"
+#include "ui/IControlWindow.h"
+#include "ui/StackPanel.h"
+#include "markup/style/Style.h"
 
 #include <algorithm>
 #include <string>

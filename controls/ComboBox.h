@@ -10,9 +10,9 @@
 //
 // The drop-down window is made with the combo and destroyed with it.
 
-#include "Control.h"
+#include "ui/Control.h"
 
-#include "UniqueHandle.h"
+#include "runtime/UniqueHandle.h"
 
 #include <cstdint>
 #include <string_view>

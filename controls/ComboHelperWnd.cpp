@@ -1,12 +1,12 @@
-#include "ComboHelperWnd.h"
+#include "controls/ComboHelperWnd.h"
 
-#include "ComboBox.h"
-#include "ListBox.h"
+#include "controls/ComboBox.h"
+#include "controls/ListBox.h"
 
-#include "AttrKeys.h"
-#include "EventId.h"
-#include "Grid.h"
-#include "StackPanel.h"
+#include "ui/AttrKeys.h"
+#include "ui/EventId.h"
+#include "ui/Grid.h"
+#include "ui/StackPanel.h"
 
 #include <windowsx.h>
 

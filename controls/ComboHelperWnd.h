@@ -10,8 +10,8 @@
 // The combo owns the window and destroys it with itself; should the window
 // go first, the combo is told.
 
-#include "Event.h"
-#include "WindowImpl.h"
+#include "ui/Event.h"
+#include "ui/window/WindowImpl.h"
 
 #include <string_view>
 

@@ -1,8 +1,8 @@
-#include "ControlAccessibility.h"
+#include "controls/ControlAccessibility.h"
 
-#include "AccessibleControl.h"
+#include "controls/AccessibleControl.h"
 
-#include "UiSystem.h"
+#include "ui/UiSystem.h"
 
 void ControlAccessibility::install()
 {

@@ -4,8 +4,8 @@
 // The accessibility library is loaded from the system folder on the first
 // request; without it (or its functions) requests get no answer.
 
-#include "IAccessibleTree.h"
-#include "UniqueHandle.h"
+#include "ui/IAccessibleTree.h"
+#include "runtime/UniqueHandle.h"
 
 #include <oleacc.h>
 

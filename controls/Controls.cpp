@@ -1,12 +1,12 @@
-#include "Controls.h"
+#include "controls/Controls.h"
 
-#include "ButtonControls.h"
-#include "DisplayControls.h"
-#include "EditControls.h"
-#include "ListControls.h"
-#include "MediaControls.h"
-#include "TabControls.h"
-#include "TextControls.h"
+#include "controls/ButtonControls.h"
+#include "controls/DisplayControls.h"
+#include "controls/EditControls.h"
+#include "controls/ListControls.h"
+#include "controls/MediaControls.h"
+#include "controls/TabControls.h"
+#include "controls/TextControls.h"
 
 void registerControls(CreatorRegistry& registry)
 {

@@ -1,14 +1,14 @@
-#include "DisplayControls.h"
+#include "controls/DisplayControls.h"
 
-#include "Drawing.h"
-#include "Label.h"
-#include "LinkLabel.h"
-#include "ProgressBar.h"
-#include "Seperator.h"
-#include "Slider.h"
-#include "TitleBar.h"
+#include "controls/Drawing.h"
+#include "controls/Label.h"
+#include "controls/LinkLabel.h"
+#include "controls/ProgressBar.h"
+#include "controls/Seperator.h"
+#include "controls/Slider.h"
+#include "controls/TitleBar.h"
 
-#include "CreatorRegistry.h"
+#include "markup/loader/CreatorRegistry.h"
 
 void registerDisplayControls(CreatorRegistry& registry)
 {

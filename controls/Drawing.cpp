@@ -1,7 +1,7 @@
-#include "Drawing.h"
+#include "controls/Drawing.h"
 
-#include "AttrKeys.h"
-#include "ResourceRegistry.h"
+#include "ui/AttrKeys.h"
+#include "markup/loader/ResourceRegistry.h"
 
 Drawing::Drawing()
 {

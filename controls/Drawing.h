@@ -2,7 +2,7 @@
 // A picture from the skin, stretched to the control; it asks for the
 // picture's own size. Mouse-transparent.
 
-#include "Control.h"
+#include "ui/Control.h"
 
 class Image;
 

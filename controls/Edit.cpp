@@ -1,12 +1,12 @@
-#include "Edit.h"
+#include "controls/Edit.h"
 
-#include "AttrKeys.h"
-#include "DefaultStyles.h"
-#include "EventId.h"
-#include "IControlWindow.h"
-#include "ResourceRegistry.h"
-#include "SavedDcState.h"
-#include "Style.h"
+#include "ui/AttrKeys.h"
+#include "markup/style/DefaultStyles.h"
+#include "ui/EventId.h"
+#include "ui/IControlWindow.h"
+#include "markup/loader/ResourceRegistry.h"
+#include "ui/SavedDcState.h"
+#include "markup/style/Style.h"
 
 #include <algorithm>
 #include <climits>

@@ -8,10 +8,10 @@
 // only the paragraph it touches. It raises no events; keys and characters go
 // on to its ancestors after it has acted on them.
 
-#include "Control.h"
-#include "EditText.h"
-#include "TextPainter.h"
-#include "UniqueHandle.h"
+#include "ui/Control.h"
+#include "controls/EditText.h"
+#include "markup/graphics/TextPainter.h"
+#include "runtime/UniqueHandle.h"
 
 #include <windows.h>
 

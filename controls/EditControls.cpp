@@ -1,7 +1,7 @@
-#include "EditControls.h"
+#include "controls/EditControls.h"
 
-#include "CreatorRegistry.h"
-#include "Edit.h"
+#include "markup/loader/CreatorRegistry.h"
+#include "controls/Edit.h"
 
 void registerEditControls(CreatorRegistry& registry)
 {

@@ -1,4 +1,4 @@
-#include "EditText.h"
+#include "controls/EditText.h"
 
 #include <algorithm>
 

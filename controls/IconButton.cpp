@@ -1,4 +1,4 @@
-#include "IconButton.h"
+#include "controls/IconButton.h"
 
 std::wstring_view IconButton::className() const
 {

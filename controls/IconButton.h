@@ -1,7 +1,7 @@
 #pragma once
 // A push button that markup pairs with an icon-and-text style.
 
-#include "Button.h"
+#include "controls/Button.h"
 
 class IconButton : public Button {
 public:

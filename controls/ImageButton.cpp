@@ -1,8 +1,8 @@
-#include "ImageButton.h"
+#include "controls/ImageButton.h"
 
-#include "AttrKeys.h"
-#include "Image.h"
-#include "ResourceRegistry.h"
+#include "ui/AttrKeys.h"
+#include "markup/graphics/Image.h"
+#include "markup/loader/ResourceRegistry.h"
 
 void ImageButton::paint(HDC hdc, const RECT& rect, const RECT& clip)
 {

@@ -2,7 +2,7 @@
 // A push button that draws the image its "img" attribute names, stretched to
 // its rectangle, under its style.
 
-#include "Button.h"
+#include "controls/Button.h"
 
 class ImageButton : public Button {
 public:

@@ -1,10 +1,10 @@
-#include "Label.h"
+#include "controls/Label.h"
 
-#include "AttrKeys.h"
-#include "EnumWords.h"
-#include "ResourceRegistry.h"
-#include "TextPainter.h"
-#include "UniqueHandle.h"
+#include "ui/AttrKeys.h"
+#include "ui/EnumWords.h"
+#include "markup/loader/ResourceRegistry.h"
+#include "markup/graphics/TextPainter.h"
+#include "runtime/UniqueHandle.h"
 
 namespace {
 

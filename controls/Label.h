@@ -3,8 +3,8 @@
 // never wrapped or shortened, over the style its "style" names, if any. Mouse-transparent: clicks go to what lies
 // beneath.
 
-#include "AttrKey.h"
-#include "Control.h"
+#include "ui/AttrKey.h"
+#include "ui/Control.h"
 
 class Label : public Control {
 public:

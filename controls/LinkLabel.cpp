@@ -1,9 +1,9 @@
-#include "LinkLabel.h"
+#include "controls/LinkLabel.h"
 
-#include "AttrKeys.h"
-#include "EventId.h"
-#include "IControlWindow.h"
-#include "WebAddress.h"
+#include "ui/AttrKeys.h"
+#include "ui/EventId.h"
+#include "ui/IControlWindow.h"
+#include "runtime/WebAddress.h"
 
 #include <string_view>
 

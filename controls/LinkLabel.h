@@ -4,7 +4,7 @@
 // only plain http and https addresses are opened (WebAddress), so a layout
 // cannot run programs, open files or pass switches to the browser.
 
-#include "Label.h"
+#include "controls/Label.h"
 
 class LinkLabel : public Label {
 public:

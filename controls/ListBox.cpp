@@ -1,13 +1,13 @@
-#include "ListBox.h"
+#include "controls/ListBox.h"
 
-#include "Label.h"
-#include "ScrollBar.h"
+#include "controls/Label.h"
+#include "controls/ScrollBar.h"
 
-#include "AttrKeys.h"
-#include "EventId.h"
-#include "Grid.h"
-#include "IControlWindow.h"
-#include "StackPanel.h"
+#include "ui/AttrKeys.h"
+#include "ui/EventId.h"
+#include "ui/Grid.h"
+#include "ui/IControlWindow.h"
+#include "ui/StackPanel.h"
 
 ListBox::ListBox()
 {

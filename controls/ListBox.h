@@ -7,9 +7,9 @@
 // Items come from addItem, or as the list's own child elements in a layout,
 // which it moves into its stack when it is attached.
 
-#include "ScrollPanel.h"
+#include "controls/ScrollPanel.h"
 
-#include "AttrKey.h"
+#include "ui/AttrKey.h"
 
 #include <memory>
 #include <string_view>

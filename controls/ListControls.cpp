@@ -1,11 +1,11 @@
-#include "ListControls.h"
+#include "controls/ListControls.h"
 
-#include "ComboBox.h"
-#include "ListBox.h"
-#include "ScrollBar.h"
-#include "ScrollPanel.h"
+#include "controls/ComboBox.h"
+#include "controls/ListBox.h"
+#include "controls/ScrollBar.h"
+#include "controls/ScrollPanel.h"
 
-#include "CreatorRegistry.h"
+#include "markup/loader/CreatorRegistry.h"
 
 void registerListControls(CreatorRegistry& registry)
 {

@@ -1,9 +1,9 @@
-#include "MediaControls.h"
+#include "controls/MediaControls.h"
 
-#include "PowerPoint.h"
-#include "WebBrowser.h"
+#include "controls/PowerPoint.h"
+#include "controls/WebBrowser.h"
 
-#include "CreatorRegistry.h"
+#include "markup/loader/CreatorRegistry.h"
 
 void registerMediaControls(CreatorRegistry& registry)
 {

@@ -1,10 +1,10 @@
-#include "PowerPoint.h"
+#include "controls/PowerPoint.h"
 
-#include "AttrKeys.h"
-#include "EventId.h"
-#include "Image.h"
-#include "ResourceRegistry.h"
-#include "UiSystem.h"
+#include "ui/AttrKeys.h"
+#include "ui/EventId.h"
+#include "markup/graphics/Image.h"
+#include "markup/loader/ResourceRegistry.h"
+#include "ui/UiSystem.h"
 
 #include <cmath>
 #include <cstring>

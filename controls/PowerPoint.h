@@ -7,9 +7,9 @@
 // Fades need two images of one size; an image of another size comes up
 // whole, and a name that finds no image shows nothing while it is up.
 
-#include "Control.h"
-#include "OffscreenSurface.h"
-#include "PowerPointTimer.h"
+#include "ui/Control.h"
+#include "markup/graphics/OffscreenSurface.h"
+#include "controls/PowerPointTimer.h"
 
 
 class PowerPoint : public Control {

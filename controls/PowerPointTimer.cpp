@@ -1,6 +1,6 @@
-#include "PowerPointTimer.h"
+#include "controls/PowerPointTimer.h"
 
-#include "PowerPoint.h"
+#include "controls/PowerPoint.h"
 
 #include <utility>
 

@@ -3,7 +3,7 @@
 // holds for kTicksPerImage + 1 ticks, the first kFadeTicks of them fading in
 // over the previous one.
 
-#include "Timer.h"
+#include "ui/Timer.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
-#include "ProgressBar.h"
+#include "controls/ProgressBar.h"
 
-#include "AttrKeys.h"
-#include "IControlWindow.h"
-#include "ResourceRegistry.h"
-#include "SavedDcState.h"
+#include "ui/AttrKeys.h"
+#include "ui/IControlWindow.h"
+#include "markup/loader/ResourceRegistry.h"
+#include "ui/SavedDcState.h"
 
 #include <algorithm>
 

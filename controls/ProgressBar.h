@@ -3,8 +3,8 @@
 // is revealed from the left in proportion to position / range, never
 // squeezed. Mouse-transparent.
 
-#include "AttrKey.h"
-#include "Control.h"
+#include "ui/AttrKey.h"
+#include "ui/Control.h"
 
 class Image;
 

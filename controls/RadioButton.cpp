@@ -1,9 +1,9 @@
-#include "RadioButton.h"
+#include "controls/RadioButton.h"
 
-#include "DefaultStyles.h"
-#include "Style.h"
+#include "markup/style/DefaultStyles.h"
+#include "markup/style/Style.h"
 
-#include "EventId.h"
+#include "ui/EventId.h"
 
 RadioButton::RadioButton()
 {

@@ -3,7 +3,7 @@
 // It unchecks no other button; scripts keep a group exclusive. It always
 // paints "radiobutton.xml".
 
-#include "Button.h"
+#include "controls/Button.h"
 
 class RadioButton : public Button {
 public:

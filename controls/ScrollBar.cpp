@@ -1,16 +1,16 @@
-#include "ScrollBar.h"
+#include "controls/ScrollBar.h"
 
-#include "DpiScale.h"
+#include "ui/DpiScale.h"
 
-#include "ScrollPanel.h"
+#include "controls/ScrollPanel.h"
 
-#include "AttrKeys.h"
-#include "EventId.h"
-#include "IStylePainter.h"
-#include "Image.h"
-#include "MarkupSystem.h"
-#include "Style.h"
-#include "UiSystem.h"
+#include "ui/AttrKeys.h"
+#include "ui/EventId.h"
+#include "ui/IStylePainter.h"
+#include "markup/graphics/Image.h"
+#include "markup/loader/MarkupSystem.h"
+#include "markup/style/Style.h"
+#include "ui/UiSystem.h"
 
 #include <algorithm>
 

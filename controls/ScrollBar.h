@@ -5,9 +5,9 @@
 // decides the new position and calls EnsurePosition, which clamps it and
 // moves the panel's content. A bar with nothing to scroll is disabled.
 
-#include "Control.h"
-#include "ScrollBarParts.h"
-#include "ScrollTimer.h"
+#include "ui/Control.h"
+#include "markup/style/ScrollBarParts.h"
+#include "controls/ScrollTimer.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,11 +1,11 @@
-#include "ScrollPanel.h"
+#include "controls/ScrollPanel.h"
 
-#include "ScrollBar.h"
+#include "controls/ScrollBar.h"
 
-#include "AttrKeys.h"
-#include "EnumWords.h"
-#include "EventId.h"
-#include "LayoutLimits.h"
+#include "ui/AttrKeys.h"
+#include "ui/EnumWords.h"
+#include "ui/EventId.h"
+#include "ui/LayoutLimits.h"
 
 #include <algorithm>
 

@@ -5,9 +5,9 @@
 // "always" or "never". The bars are recreated at every arrange, keeping
 // their positions. A plain panel scrolls by pixels on its bars' requests.
 
-#include "Panel.h"
+#include "ui/Panel.h"
 
-#include "AttrKey.h"
+#include "ui/AttrKey.h"
 
 #include <memory>
 

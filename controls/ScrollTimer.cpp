@@ -1,6 +1,6 @@
-#include "ScrollTimer.h"
+#include "controls/ScrollTimer.h"
 
-#include "ScrollBar.h"
+#include "controls/ScrollBar.h"
 
 void ScrollTimer::onTimer()
 {

@@ -1,7 +1,7 @@
 #pragma once
 // Repeats a held arrow or track press of its scroll bar.
 
-#include "Timer.h"
+#include "ui/Timer.h"
 
 class ScrollBar;
 

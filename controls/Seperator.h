@@ -1,7 +1,7 @@
 #pragma once
 // An inert strip drawn by its style. Mouse-transparent.
 
-#include "Control.h"
+#include "ui/Control.h"
 
 class Seperator : public Control {
 public:

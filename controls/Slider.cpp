@@ -1,13 +1,13 @@
-#include "Slider.h"
+#include "controls/Slider.h"
 
-#include "AttrKeys.h"
-#include "EnumWords.h"
-#include "EventId.h"
-#include "IControlWindow.h"
-#include "IStylePainter.h"
-#include "MarkupSystem.h"
-#include "Style.h"
-#include "UiSystem.h"
+#include "ui/AttrKeys.h"
+#include "ui/EnumWords.h"
+#include "ui/EventId.h"
+#include "ui/IControlWindow.h"
+#include "ui/IStylePainter.h"
+#include "markup/loader/MarkupSystem.h"
+#include "markup/style/Style.h"
+#include "ui/UiSystem.h"
 
 #include <algorithm>
 

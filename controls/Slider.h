@@ -5,8 +5,8 @@
 // the size of the style's "thumbUpSkin" image. Checked means the mouse is
 // over the thumb.
 
-#include "Control.h"
-#include "SliderParts.h"
+#include "ui/Control.h"
+#include "markup/style/SliderParts.h"
 
 #include <string_view>
 

@@ -1,11 +1,11 @@
-#include "TabControl.h"
+#include "controls/TabControl.h"
 
-#include "TabItem.h"
+#include "controls/TabItem.h"
 
-#include "AttrKeys.h"
-#include "ControlRef.h"
-#include "EnumWords.h"
-#include "EventId.h"
+#include "ui/AttrKeys.h"
+#include "ui/ControlRef.h"
+#include "ui/EnumWords.h"
+#include "ui/EventId.h"
 
 #include <algorithm>
 

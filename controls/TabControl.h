@@ -6,9 +6,9 @@
 // on the tab control; along a top strip the new page slides in from the side
 // of the new tab. The "style" draws the strip only.
 
-#include "Panel.h"
+#include "ui/Panel.h"
 
-#include "AttrKey.h"
+#include "ui/AttrKey.h"
 
 class TabItem;
 

@@ -1,9 +1,9 @@
-#include "TabControls.h"
+#include "controls/TabControls.h"
 
-#include "TabControl.h"
-#include "TabItem.h"
+#include "controls/TabControl.h"
+#include "controls/TabItem.h"
 
-#include "CreatorRegistry.h"
+#include "markup/loader/CreatorRegistry.h"
 
 void registerTabControls(CreatorRegistry& registry)
 {

@@ -1,9 +1,9 @@
-#include "TabItem.h"
+#include "controls/TabItem.h"
 
-#include "TabControl.h"
+#include "controls/TabControl.h"
 
-#include "EventId.h"
-#include "Panel.h"
+#include "ui/EventId.h"
+#include "ui/Panel.h"
 
 TabItem::TabItem()
 {

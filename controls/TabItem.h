@@ -5,9 +5,9 @@
 // page lives in the tab control's child list (after the items), so that its
 // parent is the tab control; the item takes it back when detached.
 
-#include "Button.h"
+#include "controls/Button.h"
 
-#include "ContentHolder.h"
+#include "markup/loader/ContentHolder.h"
 
 #include <memory>
 

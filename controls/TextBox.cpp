@@ -1,11 +1,11 @@
-#include "TextBox.h"
+#include "controls/TextBox.h"
 
-#include "AttrKeys.h"
-#include "ControlRef.h"
-#include "EventId.h"
-#include "IControlWindow.h"
-#include "ResourceRegistry.h"
-#include "SavedDcState.h"
+#include "ui/AttrKeys.h"
+#include "ui/ControlRef.h"
+#include "ui/EventId.h"
+#include "ui/IControlWindow.h"
+#include "markup/loader/ResourceRegistry.h"
+#include "ui/SavedDcState.h"
 
 #include <algorithm>
 #include <cstring>

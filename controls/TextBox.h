@@ -9,8 +9,8 @@
 // Handlers of ValueChange may destroy the box: every step after raising it
 // first checks that the box is still live.
 
-#include "Control.h"
-#include "UniqueHandle.h"
+#include "ui/Control.h"
+#include "runtime/UniqueHandle.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
-#include "TextControls.h"
+#include "controls/TextControls.h"
 
-#include "CreatorRegistry.h"
-#include "TextBox.h"
+#include "markup/loader/CreatorRegistry.h"
+#include "controls/TextBox.h"
 
 void registerTextControls(CreatorRegistry& registry)
 {

@@ -1,7 +1,7 @@
-#include "TitleBar.h"
+#include "controls/TitleBar.h"
 
-#include "EventId.h"
-#include "IControlWindow.h"
+#include "ui/EventId.h"
+#include "ui/IControlWindow.h"
 
 TitleBar::TitleBar()
 {

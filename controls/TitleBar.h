@@ -3,7 +3,7 @@
 // which ends when the button is released. The press is left unconsumed, so
 // it goes on to the title bar's ancestors.
 
-#include "Control.h"
+#include "ui/Control.h"
 
 class TitleBar : public Control {
 public:

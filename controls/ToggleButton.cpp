@@ -1,6 +1,6 @@
-#include "ToggleButton.h"
+#include "controls/ToggleButton.h"
 
-#include "EventId.h"
+#include "ui/EventId.h"
 
 ToggleButton::ToggleButton()
 {

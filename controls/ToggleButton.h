@@ -1,7 +1,7 @@
 #pragma once
 // A button that flips its Checked state on every click.
 
-#include "Button.h"
+#include "controls/Button.h"
 
 class ToggleButton : public Button {
 public:

@@ -1,4 +1,4 @@
-#include "ToggleIconButton.h"
+#include "controls/ToggleIconButton.h"
 
 std::wstring_view ToggleIconButton::className() const
 {

@@ -1,7 +1,7 @@
 #pragma once
 // A toggle button that markup pairs with an icon-and-text style.
 
-#include "ToggleButton.h"
+#include "controls/ToggleButton.h"
 
 class ToggleIconButton : public ToggleButton {
 public:

@@ -1,9 +1,9 @@
-#include "WebBrowser.h"
+#include "controls/WebBrowser.h"
 
-#include "ControlRef.h"
-#include "EventId.h"
-#include "IControlWindow.h"
-#include "UiSystem.h"
+#include "ui/ControlRef.h"
+#include "ui/EventId.h"
+#include "ui/IControlWindow.h"
+#include "ui/UiSystem.h"
 
 #include <exdispid.h>
 

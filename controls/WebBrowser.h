@@ -15,7 +15,7 @@
 // the control tree owns it, and teardown disconnects the browser from it
 // before the control goes.
 
-#include "Control.h"
+#include "ui/Control.h"
 
 #include <exdisp.h>
 #include <mshtmhst.h>

@@ -2,7 +2,7 @@
 // in the layout the installer reads, and small PNG files of the kinds the
 // skins use. Text seeds are committed as they are.
 //   fuzz_seeds OUT_DIR   ->  OUT_DIR/archive/*, OUT_DIR/image/*
-#include "ArchiveWriter.h"
+#include "tools/lzpack/ArchiveWriter.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>

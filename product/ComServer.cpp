@@ -1,10 +1,10 @@
 // Self-registration exports of the demo COM modules. They make the
 // registration that setup performs visible; the modules serve no objects.
 
-#include "ComServer.h"
+#include "product/ComServer.h"
 
-#include "ModulePath.h"
-#include "UniqueHandle.h"
+#include "product/ModulePath.h"
+#include "runtime/UniqueHandle.h"
 
 #include <olectl.h>
 

@@ -1,6 +1,6 @@
-#include "MainWindow.h"
+#include "product/MainWindow.h"
 
-#include "RunningProcessEntry.h"
+#include "product/RunningProcessEntry.h"
 
 namespace {
 

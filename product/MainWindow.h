@@ -3,7 +3,7 @@
 // session takes the program's running entry out of the shared list, because
 // the process may be ended without returning from its message loop.
 
-#include "UniqueHandle.h"
+#include "runtime/UniqueHandle.h"
 
 class RunningProcessEntry;
 

@@ -1,4 +1,4 @@
-#include "ModulePath.h"
+#include "product/ModulePath.h"
 
 std::wstring modulePath(HMODULE module)
 {

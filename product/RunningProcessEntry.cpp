@@ -1,6 +1,6 @@
-#include "RunningProcessEntry.h"
+#include "product/RunningProcessEntry.h"
 
-#include "SharedProcessList.h"
+#include "runtime/SharedProcessList.h"
 
 #include <cstring>
 #include <cwchar>

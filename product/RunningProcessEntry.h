@@ -3,7 +3,7 @@
 // reads: a 4096-byte block of UTF-16 names, each followed by ";", guarded by
 // a named mutex. The entry lives from add() until remove() or destruction.
 
-#include "UniqueHandle.h"
+#include "runtime/UniqueHandle.h"
 
 #include <string>
 

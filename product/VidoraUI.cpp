@@ -1,9 +1,9 @@
 // The demo product's main program: lists itself as running for as long as
 // its window is open.
 
-#include "MainWindow.h"
-#include "ModulePath.h"
-#include "RunningProcessEntry.h"
+#include "product/MainWindow.h"
+#include "product/ModulePath.h"
+#include "product/RunningProcessEntry.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <objbase.h>
 
-#include "UniqueHandle.h"
+#include "runtime/UniqueHandle.h"
 
 template <typename Interface>
 struct ComInterfaceTraits {

@@ -1,6 +1,6 @@
-#include "FolderSecurity.h"
+#include "runtime/FolderSecurity.h"
 
-#include "UniqueHandle.h"
+#include "runtime/UniqueHandle.h"
 
 #include <sddl.h>
 

@@ -2,7 +2,7 @@
 // The process-wide slot that holds the single-instance mutex
 // "Global\NORVIKINSTALLER" from start-up until releaseMutex or shutdown.
 
-#include "UniqueHandle.h"
+#include "runtime/UniqueHandle.h"
 
 class InstallerMutex {
 public:

@@ -1,6 +1,6 @@
-#include "LzmaDecoder.h"
+#include "runtime/LzmaDecoder.h"
 
-#include "ArchiveFormat.h"
+#include "runtime/ArchiveFormat.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 // faulting in) a new one, which is what a thread unpacking many entries
 // after each other wants.
 
-#include "LzmaStream.h"
+#include "runtime/LzmaStream.h"
 
 #include <lzma.h>
 

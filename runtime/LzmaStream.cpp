@@ -1,6 +1,6 @@
-#include "LzmaStream.h"
+#include "runtime/LzmaStream.h"
 
-#include "LzmaDecoder.h"
+#include "runtime/LzmaDecoder.h"
 
 bool LzmaStream::decodeRaw(const uint8_t* block, size_t blockLength, uint8_t* out, size_t outLength)
 {

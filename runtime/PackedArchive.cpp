@@ -1,8 +1,8 @@
-#include "PackedArchive.h"
+#include "runtime/PackedArchive.h"
 
-#include "ArchiveFormat.h"
-#include "LzmaDecoder.h"
-#include "LzmaStream.h"
+#include "runtime/ArchiveFormat.h"
+#include "runtime/LzmaDecoder.h"
+#include "runtime/LzmaStream.h"
 
 #include <cstdlib>
 

@@ -2,7 +2,7 @@
 // Read-only index over a packed archive buffer. The index does not own the
 // buffer: it must stay valid and unchanged while the index is used.
 
-#include "LzmaStream.h"
+#include "runtime/LzmaStream.h"
 
 class LzmaDecoder;
 

@@ -1,7 +1,7 @@
-#include "ProductProcesses.h"
+#include "runtime/ProductProcesses.h"
 
-#include "SharedProcessList.h"
-#include "UniqueHandle.h"
+#include "runtime/SharedProcessList.h"
+#include "runtime/UniqueHandle.h"
 
 #include <shlobj.h>
 #include <tlhelp32.h>

@@ -1,4 +1,4 @@
-#include "ResourceFileSystem.h"
+#include "runtime/ResourceFileSystem.h"
 
 #include <cstring>
 

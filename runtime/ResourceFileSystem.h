@@ -1,7 +1,7 @@
 #pragma once
 // FileSystem over the executable's own "_NorvikResc" resources.
 
-#include "FileSystem.h"
+#include "runtime/FileSystem.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
-#include "RestartMarker.h"
+#include "runtime/RestartMarker.h"
 
-#include "SafeFolder.h"
-#include "UniqueHandle.h"
+#include "runtime/SafeFolder.h"
+#include "runtime/UniqueHandle.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "ResultChannel.h"
+#include "runtime/ResultChannel.h"
 
-#include "CriticalSection.h"
-#include "SetupLog.h"
-#include "UniqueHandle.h"
+#include "runtime/CriticalSection.h"
+#include "runtime/SetupLog.h"
+#include "runtime/UniqueHandle.h"
 
 #include <windows.h>
 

@@ -6,7 +6,7 @@
 // copy. The result travels through an unnamed pipe that only the two
 // processes hold: the copy finds its end through "/RESULTPIPE=".
 
-#include "CommandLine.h"
+#include "runtime/CommandLine.h"
 
 #include <optional>
 #include <string>

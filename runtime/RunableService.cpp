@@ -1,7 +1,7 @@
-#include "RunableService.h"
+#include "runtime/RunableService.h"
 
-#include "CriticalSection.h"
-#include "UniqueHandle.h"
+#include "runtime/CriticalSection.h"
+#include "runtime/UniqueHandle.h"
 
 #include <algorithm>
 #include <deque>

@@ -4,7 +4,7 @@
 // whatever loop the UI thread is pumping (a dialog's, a message box's, ...).
 // It also owns the worker threads' handles, so that stop() can wait for them.
 
-#include "IRunable.h"
+#include "runtime/IRunable.h"
 
 #include <windows.h>
 

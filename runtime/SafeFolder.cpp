@@ -1,4 +1,4 @@
-#include "SafeFolder.h"
+#include "runtime/SafeFolder.h"
 
 #include <shlobj.h>
 #include <winternl.h>

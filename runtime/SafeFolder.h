@@ -19,7 +19,7 @@
 // a new temporary file in the same folder that is then renamed over the
 // target, so no write goes through a hard link.
 
-#include "UniqueHandle.h"
+#include "runtime/UniqueHandle.h"
 
 #include <cstddef>
 #include <functional>

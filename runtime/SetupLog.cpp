@@ -1,7 +1,7 @@
-#include "SetupLog.h"
+#include "runtime/SetupLog.h"
 
-#include "CriticalSection.h"
-#include "UniqueHandle.h"
+#include "runtime/CriticalSection.h"
+#include "runtime/UniqueHandle.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "SetupSession.h"
+#include "runtime/SetupSession.h"
 
-#include "ExitCode.h"
-#include "SetupLog.h"
+#include "runtime/ExitCode.h"
+#include "runtime/SetupLog.h"
 
 #include <atomic>
 #include <iterator>

@@ -4,7 +4,7 @@
 // exit code that start-up returns. Scripts read and set these through the
 // system library; every thread may.
 
-#include "CommandLine.h"
+#include "runtime/CommandLine.h"
 
 #include <windows.h>
 

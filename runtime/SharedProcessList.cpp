@@ -1,4 +1,4 @@
-#include "SharedProcessList.h"
+#include "runtime/SharedProcessList.h"
 
 #include <aclapi.h>
 #include <sddl.h>

@@ -2,7 +2,7 @@
 // Reader of the shared-memory running-process list that the installed product
 // writes: UTF-16 names, each followed by ";".
 
-#include "UniqueHandle.h"
+#include "runtime/UniqueHandle.h"
 
 #include <cstddef>
 #include <string>

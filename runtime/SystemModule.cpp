@@ -1,4 +1,4 @@
-#include "SystemModule.h"
+#include "runtime/SystemModule.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 // the search is restricted to the system folder before anything else runs,
 // and every module loaded at run time is named in the system folder.
 
-#include "UniqueHandle.h"
+#include "runtime/UniqueHandle.h"
 
 namespace SystemModule {
 

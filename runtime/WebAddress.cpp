@@ -1,6 +1,6 @@
-#include "WebAddress.h"
+#include "runtime/WebAddress.h"
 
-#include "ComObjects.h"
+#include "runtime/ComObjects.h"
 
 #include <exdisp.h>
 #include <shellapi.h>

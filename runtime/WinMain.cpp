@@ -1,8 +1,8 @@
 // Process entry of the installer. Its options and exit codes are those of
 // the README's "Unattended install".
 
-#include "SetupProgram.h"
-#include "SystemModule.h"
+#include "runtime/SetupProgram.h"
+#include "runtime/SystemModule.h"
 
 #include <windows.h>
 

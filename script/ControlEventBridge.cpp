@@ -1,9 +1,9 @@
-#include "ControlEventBridge.h"
+#include "script/ControlEventBridge.h"
 
-#include "Control.h"
-#include "ScriptBookkeeping.h"
-#include "ScriptControlObject.h"
-#include "ScriptHost.h"
+#include "ui/Control.h"
+#include "script/ScriptBookkeeping.h"
+#include "script/ScriptControlObject.h"
+#include "script/ScriptHost.h"
 
 void ControlEventBridge::subscribe(Control& control, int32_t eventId)
 {

@@ -1,4 +1,4 @@
-#include "EntryExtractor.h"
+#include "script/EntryExtractor.h"
 
 #include <algorithm>
 #include <new>

@@ -2,9 +2,9 @@
 // Unpacks archive entries to files, one after another, keeping its decoder
 // and window from one entry to the next.
 
-#include "LzmaDecoder.h"
-#include "PackedArchive.h"
-#include "TemporaryFile.h"
+#include "runtime/LzmaDecoder.h"
+#include "runtime/PackedArchive.h"
+#include "script/TemporaryFile.h"
 
 #include <atomic>
 #include <memory>

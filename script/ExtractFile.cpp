@@ -1,6 +1,6 @@
-#include "ExtractFile.h"
+#include "script/ExtractFile.h"
 
-#include "EntryExtractor.h"
+#include "script/EntryExtractor.h"
 
 bool extractFile(const PackedArchive& archive, std::wstring entryName, const std::wstring& target)
 {

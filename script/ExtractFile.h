@@ -1,7 +1,7 @@
 #pragma once
 // Unpacking one archive entry to a file on disk.
 
-#include "PackedArchive.h"
+#include "runtime/PackedArchive.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
-#include "ExtractionPool.h"
+#include "script/ExtractionPool.h"
 
-#include "EntryExtractor.h"
-#include "UniqueHandle.h"
+#include "script/EntryExtractor.h"
+#include "runtime/UniqueHandle.h"
 
 #include <windows.h>
 

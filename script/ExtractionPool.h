@@ -7,7 +7,7 @@
 // after a stop or a failure, the files before it are new and it and every
 // file after it are as they were.
 
-#include "PackedArchive.h"
+#include "runtime/PackedArchive.h"
 
 #include <functional>
 #include <string>

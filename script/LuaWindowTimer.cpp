@@ -1,6 +1,6 @@
-#include "LuaWindowTimer.h"
+#include "script/LuaWindowTimer.h"
 
-#include "ScriptBookkeeping.h"
+#include "script/ScriptBookkeeping.h"
 
 namespace LuaWindow {
 

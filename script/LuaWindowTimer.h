@@ -2,8 +2,8 @@
 // A script timer: each tick calls the script's lua_onTimer with the timer's
 // handle number, which is the timer id the script was given.
 
-#include "HandleNumber.h"
-#include "Timer.h"
+#include "script/HandleNumber.h"
+#include "ui/Timer.h"
 
 #include <lua.hpp>
 

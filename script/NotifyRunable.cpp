@@ -1,8 +1,8 @@
-#include "NotifyRunable.h"
+#include "script/NotifyRunable.h"
 
-#include "Event.h"
-#include "RunableService.h"
-#include "UiSystem.h"
+#include "ui/Event.h"
+#include "runtime/RunableService.h"
+#include "ui/UiSystem.h"
 
 #include <memory>
 

@@ -3,8 +3,8 @@
 // text to every subscriber of the notification bus and keeps the answer that
 // the last of them left.
 
-#include "IRunable.h"
-#include "UniqueHandle.h"
+#include "runtime/IRunable.h"
+#include "runtime/UniqueHandle.h"
 
 #include <cstdint>
 #include <string>

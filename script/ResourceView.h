@@ -3,7 +3,7 @@
 // object lives: the image's own resources are read where they are mapped,
 // never copied.
 
-#include "FileSystem.h"
+#include "runtime/FileSystem.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "RestartManager.h"
+#include "script/RestartManager.h"
 
-#include "UniqueHandle.h"
+#include "runtime/UniqueHandle.h"
 
 #include <restartmanager.h>
 #include <windows.h>

@@ -1,11 +1,11 @@
-#include "ScriptBinding.h"
+#include "script/ScriptBinding.h"
 
-#include "HandleNumber.h"
-#include "ScriptBookkeeping.h"
-#include "ScriptHost.h"
-#include "UiSystem.h"
-#include "WindowMessageBridge.h"
-#include "WindowTimerTable.h"
+#include "script/HandleNumber.h"
+#include "script/ScriptBookkeeping.h"
+#include "script/ScriptHost.h"
+#include "ui/UiSystem.h"
+#include "script/WindowMessageBridge.h"
+#include "script/WindowTimerTable.h"
 
 void ScriptBinding::install()
 {

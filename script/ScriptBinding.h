@@ -4,7 +4,7 @@
 // subscription. Installed with the first script window; does nothing while
 // no script state is open.
 
-#include "IScriptControlBinding.h"
+#include "ui/IScriptControlBinding.h"
 
 class ScriptBinding final : public IScriptControlBinding {
 public:

@@ -1,8 +1,8 @@
-#include "ScriptBookkeeping.h"
+#include "script/ScriptBookkeeping.h"
 
-#include "ScriptValues.h"
-#include "SetupLog.h"
-#include "Utf8.h"
+#include "script/ScriptValues.h"
+#include "runtime/SetupLog.h"
+#include "script/Utf8.h"
 
 #include <windows.h>
 

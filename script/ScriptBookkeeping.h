@@ -9,7 +9,7 @@
 // raises an error is reported to the debugger output and answers as if the
 // function had returned nothing, so that no error unwinds native frames.
 
-#include "HandleNumber.h"
+#include "script/HandleNumber.h"
 
 #include <lua.hpp>
 

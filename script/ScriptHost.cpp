@@ -1,13 +1,13 @@
-#include "ScriptHost.h"
+#include "script/ScriptHost.h"
 
-#include "FileSystem.h"
-#include "ScriptBookkeeping.h"
-#include "ScriptWindowObject.h"
-#include "SetupLog.h"
-#include "SetupSession.h"
-#include "SystemLibrary.h"
-#include "Utf8.h"
-#include "WorkerScriptHost.h"
+#include "runtime/FileSystem.h"
+#include "script/ScriptBookkeeping.h"
+#include "script/ScriptWindowObject.h"
+#include "runtime/SetupLog.h"
+#include "runtime/SetupSession.h"
+#include "script/SystemLibrary.h"
+#include "script/Utf8.h"
+#include "script/WorkerScriptHost.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "ScriptObjects.h"
+#include "script/ScriptObjects.h"
 
 namespace ScriptObjects {
 

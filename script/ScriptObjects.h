@@ -5,8 +5,8 @@
 // a table the script no longer knows makes the method do nothing and return
 // nothing.
 
-#include "HandleNumber.h"
-#include "ScriptBookkeeping.h"
+#include "script/HandleNumber.h"
+#include "script/ScriptBookkeeping.h"
 
 #include <lua.hpp>
 

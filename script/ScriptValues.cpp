@@ -1,6 +1,6 @@
-#include "ScriptValues.h"
+#include "script/ScriptValues.h"
 
-#include "Utf8.h"
+#include "script/Utf8.h"
 
 std::wstring wideArgument(lua_State* L, int index)
 {

@@ -1,15 +1,15 @@
-#include "ScriptWindowObject.h"
+#include "script/ScriptWindowObject.h"
 
-#include "LuaWindowTimer.h"
-#include "ScriptBinding.h"
-#include "ScriptBookkeeping.h"
-#include "ScriptControlObject.h"
-#include "ScriptObjects.h"
-#include "ScriptValues.h"
-#include "SetupSession.h"
-#include "ShadowedWindow.h"
-#include "WindowMessageBridge.h"
-#include "WindowTimerTable.h"
+#include "script/LuaWindowTimer.h"
+#include "script/ScriptBinding.h"
+#include "script/ScriptBookkeeping.h"
+#include "script/ScriptControlObject.h"
+#include "script/ScriptObjects.h"
+#include "script/ScriptValues.h"
+#include "runtime/SetupSession.h"
+#include "ui/window/ShadowedWindow.h"
+#include "script/WindowMessageBridge.h"
+#include "script/WindowTimerTable.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "StagingFolder.h"
+#include "script/StagingFolder.h"
 
 #include <windows.h>
 

@@ -8,7 +8,7 @@
 // a link; files an earlier process left in it are removed when it is opened,
 // and it is removed with its last handle.
 
-#include "UniqueHandle.h"
+#include "runtime/UniqueHandle.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 // Files and folders.
 
-#include "SafeFolder.h"
-#include "ScriptValues.h"
-#include "SystemFunctions.h"
+#include "runtime/SafeFolder.h"
+#include "script/ScriptValues.h"
+#include "script/SystemFunctions.h"
 
 #include <shlwapi.h>
 

@@ -1,8 +1,8 @@
-#include "SystemLibrary.h"
+#include "script/SystemLibrary.h"
 
-#include "SetupLog.h"
-#include "SystemFunctions.h"
-#include "Utf8.h"
+#include "runtime/SetupLog.h"
+#include "script/SystemFunctions.h"
+#include "script/Utf8.h"
 
 #include <windows.h>
 

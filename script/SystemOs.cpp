@@ -1,11 +1,11 @@
 // The installer's process and the operating system.
 
-#include "InstallerMutex.h"
-#include "RestartMarker.h"
-#include "ScriptValues.h"
-#include "SystemFunctions.h"
-#include "SystemLibrary.h"
-#include "UniqueHandle.h"
+#include "runtime/InstallerMutex.h"
+#include "runtime/RestartMarker.h"
+#include "script/ScriptValues.h"
+#include "script/SystemFunctions.h"
+#include "script/SystemLibrary.h"
+#include "runtime/UniqueHandle.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 // Processes: by executable path, the installer's own, the shared list.
 
-#include "ProductProcesses.h"
-#include "ScriptValues.h"
-#include "SystemFunctions.h"
-#include "UniqueHandle.h"
+#include "runtime/ProductProcesses.h"
+#include "script/ScriptValues.h"
+#include "script/SystemFunctions.h"
+#include "runtime/UniqueHandle.h"
 
 #include <psapi.h>
 #include <tlhelp32.h>

@@ -1,9 +1,9 @@
 // The registry. A root argument is one of the predefined key numbers and is
 // used as the key handle as it stands.
 
-#include "ScriptValues.h"
-#include "SystemFunctions.h"
-#include "UniqueHandle.h"
+#include "script/ScriptValues.h"
+#include "script/SystemFunctions.h"
+#include "runtime/UniqueHandle.h"
 
 #include <shlwapi.h>
 

@@ -1,10 +1,10 @@
 // Places that only administrators can change: the uninstaller's private
 // copy of itself, and an install folder created outside the program files.
 
-#include "FolderSecurity.h"
-#include "ScriptValues.h"
-#include "SystemFunctions.h"
-#include "UniqueHandle.h"
+#include "runtime/FolderSecurity.h"
+#include "script/ScriptValues.h"
+#include "script/SystemFunctions.h"
+#include "runtime/UniqueHandle.h"
 
 #include <objbase.h>
 #include <shlobj.h>

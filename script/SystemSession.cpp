@@ -1,11 +1,11 @@
 // The setup run: its command line, log and exit code.
 
-#include "ExitCode.h"
-#include "ResultChannel.h"
-#include "ScriptValues.h"
-#include "SetupLog.h"
-#include "SetupSession.h"
-#include "SystemFunctions.h"
+#include "runtime/ExitCode.h"
+#include "runtime/ResultChannel.h"
+#include "script/ScriptValues.h"
+#include "runtime/SetupLog.h"
+#include "runtime/SetupSession.h"
+#include "script/SystemFunctions.h"
 
 #include <optional>
 

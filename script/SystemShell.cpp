@@ -1,11 +1,11 @@
 // The shell: starting programs, shortcuts, special folders, message boxes.
 
-#include "ComObjects.h"
-#include "ScriptValues.h"
-#include "SetupSession.h"
-#include "SystemFunctions.h"
-#include "UniqueHandle.h"
-#include "WebAddress.h"
+#include "runtime/ComObjects.h"
+#include "script/ScriptValues.h"
+#include "runtime/SetupSession.h"
+#include "script/SystemFunctions.h"
+#include "runtime/UniqueHandle.h"
+#include "runtime/WebAddress.h"
 
 #include <shellapi.h>
 #include <shlobj.h>

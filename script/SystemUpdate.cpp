@@ -1,13 +1,13 @@
 // Updates: the backup that rolls an update back, disk space, versions, and
 // the programs that hold files.
 
-#include "PackedArchive.h"
-#include "ResourceView.h"
-#include "RestartManager.h"
-#include "ScriptValues.h"
-#include "SystemFunctions.h"
-#include "UpdateBackup.h"
-#include "Utf8.h"
+#include "runtime/PackedArchive.h"
+#include "script/ResourceView.h"
+#include "script/RestartManager.h"
+#include "script/ScriptValues.h"
+#include "script/SystemFunctions.h"
+#include "script/UpdateBackup.h"
+#include "script/Utf8.h"
 
 #include <windows.h>
 

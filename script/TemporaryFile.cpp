@@ -1,4 +1,4 @@
-#include "TemporaryFile.h"
+#include "script/TemporaryFile.h"
 
 #include <windows.h>
 

@@ -9,7 +9,7 @@
 // calls a file fewer): what a killed process leaves there, the staging
 // folder removes the next time it is used.
 
-#include "UniqueHandle.h"
+#include "runtime/UniqueHandle.h"
 
 #include <cstddef>
 #include <string>

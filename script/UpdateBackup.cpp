@@ -1,4 +1,4 @@
-#include "UpdateBackup.h"
+#include "script/UpdateBackup.h"
 
 #include <sddl.h>
 #include <windows.h>

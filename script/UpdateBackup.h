@@ -7,9 +7,9 @@
 // the process was killed. A machine-wide record names the install folders
 // whose update has not finished.
 
-#include "UpdateJournal.h"
+#include "script/UpdateJournal.h"
 
-#include "UniqueHandle.h"
+#include "runtime/UniqueHandle.h"
 
 #include <memory>
 #include <set>

@@ -1,6 +1,6 @@
-#include "UpdateJournal.h"
+#include "script/UpdateJournal.h"
 
-#include "Utf8.h"
+#include "script/Utf8.h"
 
 #include <windows.h>
 

@@ -3,7 +3,7 @@
 // written and flushed to disk before the step it names, so that whatever
 // happens after a line is known to the next reader. Lines are UTF-8.
 
-#include "UniqueHandle.h"
+#include "runtime/UniqueHandle.h"
 
 #include <string>
 #include <vector>

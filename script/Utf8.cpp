@@ -1,4 +1,4 @@
-#include "Utf8.h"
+#include "script/Utf8.h"
 
 #include <windows.h>
 

@@ -1,11 +1,11 @@
-#include "WindowMessageBridge.h"
+#include "script/WindowMessageBridge.h"
 
-#include "Event.h"
-#include "HandleNumber.h"
-#include "ScriptBookkeeping.h"
-#include "ScriptHost.h"
-#include "UiSystem.h"
-#include "WindowImpl.h"
+#include "ui/Event.h"
+#include "script/HandleNumber.h"
+#include "script/ScriptBookkeeping.h"
+#include "script/ScriptHost.h"
+#include "ui/UiSystem.h"
+#include "ui/window/WindowImpl.h"
 
 #include <set>
 

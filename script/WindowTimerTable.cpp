@@ -1,4 +1,4 @@
-#include "WindowTimerTable.h"
+#include "script/WindowTimerTable.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // The script timers of every script window, owned here from setTimer until
 // killTimer or the window's destruction. UI thread only.
 
-#include "HandleNumber.h"
-#include "LuaWindowTimer.h"
+#include "script/HandleNumber.h"
+#include "script/LuaWindowTimer.h"
 
 #include <map>
 #include <memory>

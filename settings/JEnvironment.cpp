@@ -1,6 +1,6 @@
-#include "JEnvironment.h"
+#include "settings/JEnvironment.h"
 
-#include "UniqueHandle.h"
+#include "runtime/UniqueHandle.h"
 
 namespace System {
 

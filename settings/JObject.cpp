@@ -1,11 +1,11 @@
-#include "JObject.h"
+#include "settings/JObject.h"
 
-#include "JEnvironment.h"
-#include "JKeyNotFoundException.h"
-#include "JParseException.h"
-#include "JParser.h"
-#include "JTypeException.h"
-#include "JWriter.h"
+#include "settings/JEnvironment.h"
+#include "settings/JKeyNotFoundException.h"
+#include "settings/JParseException.h"
+#include "settings/JParser.h"
+#include "settings/JTypeException.h"
+#include "settings/JWriter.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
-#include "JParser.h"
+#include "settings/JParser.h"
 
-#include "JParseException.h"
+#include "settings/JParseException.h"
 
 #include <cstdlib>
 

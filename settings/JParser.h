@@ -2,7 +2,7 @@
 // Recursive-descent reader of JSON text (UTF-8) into JObject values. It also
 // accepts unquoted object keys and a loose number form (".5", "+3", "1.").
 
-#include "JObject.h"
+#include "settings/JObject.h"
 
 #include <cstdint>
 #include <string>

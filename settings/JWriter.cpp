@@ -1,4 +1,4 @@
-#include "JWriter.h"
+#include "settings/JWriter.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // Compact JSON text of a JObject: no whitespace, numbers as 32-bit integers,
 // every character outside printable ASCII as a lowercase \u escape.
 
-#include "JObject.h"
+#include "settings/JObject.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "MediaListConversion.h"
+#include "settings/MediaListConversion.h"
 
 #include <unordered_map>
 

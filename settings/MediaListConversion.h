@@ -6,7 +6,7 @@
 // value of the wrong kind) and then yields nothing. Records are found by id
 // through an index, so a list converts in time linear in its size.
 
-#include "JObject.h"
+#include "settings/JObject.h"
 
 #include <string>
 #include <vector>

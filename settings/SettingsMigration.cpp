@@ -1,6 +1,6 @@
-#include "SettingsMigration.h"
+#include "settings/SettingsMigration.h"
 
-#include "MediaListConversion.h"
+#include "settings/MediaListConversion.h"
 
 #include <shlobj.h>
 

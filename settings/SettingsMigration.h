@@ -10,8 +10,8 @@
 // from it, so that a later start cannot overwrite lists the product wrote
 // since.
 
-#include "JObject.h"
-#include "SafeFolder.h"
+#include "settings/JObject.h"
+#include "runtime/SafeFolder.h"
 
 #include <string>
 #include <vector>

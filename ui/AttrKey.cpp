@@ -1,4 +1,4 @@
-#include "AttrKey.h"
+#include "ui/AttrKey.h"
 
 #include <set>
 #include <string>

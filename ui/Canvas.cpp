@@ -1,7 +1,7 @@
-#include "Canvas.h"
+#include "ui/Canvas.h"
 
-#include "AttrKeys.h"
-#include "LayoutLimits.h"
+#include "ui/AttrKeys.h"
+#include "ui/LayoutLimits.h"
 
 SIZE Canvas::measureOverride(int, int)
 {

@@ -3,7 +3,7 @@
 // values count back from the right or bottom edge. A canvas asks for no space
 // of its own: give it "width" and "height".
 
-#include "Panel.h"
+#include "ui/Panel.h"
 
 class Canvas : public Panel {
 protected:

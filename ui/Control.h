@@ -8,11 +8,11 @@
 // event raising, repaint requests and rectangle queries do nothing for a
 // control that is not live.
 
-#include "ControlFlag.h"
-#include "Delegate.h"
-#include "DelegateList.h"
-#include "Event.h"
-#include "Object.h"
+#include "ui/ControlFlag.h"
+#include "ui/Delegate.h"
+#include "ui/DelegateList.h"
+#include "ui/Event.h"
+#include "ui/Object.h"
 
 #include <windows.h>
 

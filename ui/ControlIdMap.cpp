@@ -1,4 +1,4 @@
-#include "ControlIdMap.h"
+#include "ui/ControlIdMap.h"
 
 void ControlIdMap::insert(int32_t id, Control& control)
 {

@@ -2,7 +2,7 @@
 // A window's controls by their "id" attribute. Entries outlive detachment;
 // a lookup yields the control only while that same control is still live.
 
-#include "ControlRef.h"
+#include "ui/ControlRef.h"
 
 #include <cstdint>
 #include <map>

@@ -1,5 +1,5 @@
-#include "ControlRef.h"
+#include "ui/ControlRef.h"
 
-#include "Control.h"
+#include "ui/Control.h"
 
 ControlRef::ControlRef(Control* control) : m_control(control), m_serial(control ? control->serial() : 0) {}

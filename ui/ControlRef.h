@@ -4,7 +4,7 @@
 // and the pools hand a freed control's address to the next one at once.
 // UI thread only.
 
-#include "LiveControls.h"
+#include "ui/LiveControls.h"
 
 #include <cstdint>
 

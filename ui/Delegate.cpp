@@ -1,6 +1,6 @@
-#include "Delegate.h"
+#include "ui/Delegate.h"
 
-#include "DelegatePool.h"
+#include "ui/DelegatePool.h"
 
 DelegateRef Delegate::create(void* object, DelegateFunction function)
 {

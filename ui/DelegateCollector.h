@@ -3,8 +3,8 @@
 // handlers may change handler lists freely. Room for 16 without allocating;
 // beyond that it grows, so no handler is ever left out.
 
-#include "Delegate.h"
-#include "Event.h"
+#include "ui/Delegate.h"
+#include "ui/Event.h"
 
 #include <array>
 #include <cstddef>

@@ -1,6 +1,6 @@
-#include "DelegateList.h"
+#include "ui/DelegateList.h"
 
-#include "DelegateCollector.h"
+#include "ui/DelegateCollector.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // The delegates subscribed under one id, in insertion order: a control's
 // handlers for one event, or the bus's subscribers for one message.
 
-#include "Delegate.h"
+#include "ui/Delegate.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "DelegatePool.h"
+#include "ui/DelegatePool.h"
 
-#include "Delegate.h"
+#include "ui/Delegate.h"
 
 #include <new>
 

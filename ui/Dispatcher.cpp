@@ -1,4 +1,4 @@
-#include "Dispatcher.h"
+#include "ui/Dispatcher.h"
 
 namespace {
 

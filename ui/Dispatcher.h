@@ -3,8 +3,8 @@
 // to it as message 1025 and runs, in posting order, whenever the thread pumps
 // messages (also inside modal loops).
 
-#include "Delegate.h"
-#include "UniqueHandle.h"
+#include "ui/Delegate.h"
+#include "runtime/UniqueHandle.h"
 
 #include <windows.h>
 

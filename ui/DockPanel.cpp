@@ -1,7 +1,7 @@
-#include "DockPanel.h"
+#include "ui/DockPanel.h"
 
-#include "AttrKeys.h"
-#include "EnumWords.h"
+#include "ui/AttrKeys.h"
+#include "ui/EnumWords.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // Children docked to the edges by their "dock" attribute, in order; the last
 // child fills what is left, whatever its "dock".
 
-#include "Panel.h"
+#include "ui/Panel.h"
 
 class DockPanel : public Panel {
 protected:

@@ -1,4 +1,4 @@
-#include "DpiScale.h"
+#include "ui/DpiScale.h"
 
 
 int DpiScale::ofWindow(HWND window)

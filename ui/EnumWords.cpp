@@ -1,4 +1,4 @@
-#include "EnumWords.h"
+#include "ui/EnumWords.h"
 
 const std::array<AttrKey, 13>& EnumWords::all()
 {

@@ -2,7 +2,7 @@
 // The thirteen enumeration words. An enumerated attribute holds the identity
 // of one of them (AttrKey::asInt) or 0; readers compare against these keys.
 
-#include "AttrKey.h"
+#include "ui/AttrKey.h"
 
 #include <array>
 #include <string_view>

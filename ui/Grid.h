@@ -1,7 +1,7 @@
 #pragma once
 // Overlay panel: every child is aligned in the whole area, later ones on top.
 
-#include "Panel.h"
+#include "ui/Panel.h"
 
 class Grid : public Panel {
 protected:

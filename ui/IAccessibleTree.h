@@ -4,7 +4,7 @@
 // knows what each control is; without one, windows answer no accessibility
 // requests.
 
-#include "Control.h"
+#include "ui/Control.h"
 
 #include <windows.h>
 

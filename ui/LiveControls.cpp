@@ -1,6 +1,6 @@
-#include "LiveControls.h"
+#include "ui/LiveControls.h"
 
-#include "Control.h"
+#include "ui/Control.h"
 
 #include <unordered_map>
 

@@ -1,6 +1,6 @@
-#include "NotificationBus.h"
+#include "ui/NotificationBus.h"
 
-#include "DelegateCollector.h"
+#include "ui/DelegateCollector.h"
 
 NotificationBus::~NotificationBus()
 {

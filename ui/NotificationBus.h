@@ -3,8 +3,8 @@
 // system uses one id, 1024: worker messages reach the script windows this
 // way. UI thread only.
 
-#include "DelegateList.h"
-#include "Event.h"
+#include "ui/DelegateList.h"
+#include "ui/Event.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
-#include "Object.h"
+#include "ui/Object.h"
 
-#include "SizeClassPool.h"
+#include "ui/SizeClassPool.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // are short and scanned by key identity; a new key goes to the head of its
 // list, an existing one is overwritten in place.
 
-#include "AttrKey.h"
+#include "ui/AttrKey.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
-#include "Panel.h"
+#include "ui/Panel.h"
 
-#include "SavedDcState.h"
+#include "ui/SavedDcState.h"
 
 Panel::Panel()
 {

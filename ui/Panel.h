@@ -3,7 +3,7 @@
 // last, later ones on top) and hit-tests (last to first). Children added to an
 // attached panel are attached with it; removed ones are detached first.
 
-#include "Control.h"
+#include "ui/Control.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "SizeClassPool.h"
+#include "ui/SizeClassPool.h"
 
 #include <array>
 #include <cstdlib>

@@ -1,8 +1,8 @@
-#include "StackPanel.h"
+#include "ui/StackPanel.h"
 
-#include "AttrKeys.h"
-#include "EnumWords.h"
-#include "LayoutLimits.h"
+#include "ui/AttrKeys.h"
+#include "ui/EnumWords.h"
+#include "ui/LayoutLimits.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // Children in a column ("orientation" vertical, the default) or a row
 // ("horizontal"), each as long as it asks to be.
 
-#include "Panel.h"
+#include "ui/Panel.h"
 
 class StackPanel : public Panel {
 protected:

@@ -1,8 +1,8 @@
-#include "TabOrder.h"
+#include "ui/TabOrder.h"
 
-#include "Control.h"
-#include "ControlFlag.h"
-#include "Panel.h"
+#include "ui/Control.h"
+#include "ui/ControlFlag.h"
+#include "ui/Panel.h"
 
 #include <algorithm>
 #include <vector>

@@ -3,7 +3,7 @@
 // in layout order (the order of the markup), and the shown control that the
 // markup marks as the default or the cancel button.
 
-#include "AttrKey.h"
+#include "ui/AttrKey.h"
 
 class Control;
 

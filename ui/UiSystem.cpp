@@ -1,6 +1,6 @@
-#include "UiSystem.h"
+#include "ui/UiSystem.h"
 
-#include "SystemModule.h"
+#include "runtime/SystemModule.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 // The pointer to it is guarded by uiLock so that any thread may post while
 // the UI thread tears down; everything else is UI-thread only.
 
-#include "Delegate.h"
-#include "Dispatcher.h"
-#include "NotificationBus.h"
+#include "ui/Delegate.h"
+#include "ui/Dispatcher.h"
+#include "ui/NotificationBus.h"
 
-#include "CriticalSection.h"
-#include "UniqueHandle.h"
+#include "runtime/CriticalSection.h"
+#include "runtime/UniqueHandle.h"
 
 #include <windows.h>
 

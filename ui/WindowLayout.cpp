@@ -1,7 +1,7 @@
-#include "WindowLayout.h"
+#include "ui/WindowLayout.h"
 
-#include "AttrKeys.h"
-#include "Control.h"
+#include "ui/AttrKeys.h"
+#include "ui/Control.h"
 
 SIZE WindowLayout::sizeWindow(Control& root)
 {

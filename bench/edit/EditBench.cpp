@@ -2,15 +2,15 @@
 // character, a backspace, a page of scrolling and a repaint should cost
 // about the same in 1 MB as in 1 KB.
 
-#include "AttrKeys.h"
-#include "BenchSupport.h"
-#include "Edit.h"
-#include "EnumWords.h"
-#include "EventId.h"
-#include "Grid.h"
-#include "OffscreenSurface.h"
-#include "UiSystem.h"
-#include "WindowImpl.h"
+#include "ui/AttrKeys.h"
+#include "bench/BenchSupport.h"
+#include "controls/Edit.h"
+#include "ui/EnumWords.h"
+#include "ui/EventId.h"
+#include "ui/Grid.h"
+#include "markup/graphics/OffscreenSurface.h"
+#include "ui/UiSystem.h"
+#include "ui/window/WindowImpl.h"
 
 #include <memory>
 #include <string>

@@ -2,8 +2,8 @@
 // of 600: converting them should take about a hundred times as long (linear
 // time), not ten thousand times (a search of the whole list per entry).
 
-#include "BenchSupport.h"
-#include "SettingsMigration.h"
+#include "bench/BenchSupport.h"
+#include "settings/SettingsMigration.h"
 
 #include <string>
 

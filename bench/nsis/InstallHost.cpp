@@ -5,14 +5,14 @@
 //   install_host ARCHIVE TARGET (a folder path ending with a backslash)
 // Exit code 0 once the worker reported the end of the installation.
 
-#include "MessagePump.h"
-#include "PayloadFiles.h"
-#include "RunableService.h"
-#include "UiSystem.h"
-#include "Utf8.h"
-#include "WindowStandIn.h"
-#include "WorkerMessage.h"
-#include "WorkerScriptHost.h"
+#include "tests/support/MessagePump.h"
+#include "tests/worker/PayloadFiles.h"
+#include "runtime/RunableService.h"
+#include "ui/UiSystem.h"
+#include "script/Utf8.h"
+#include "tests/worker/WindowStandIn.h"
+#include "tests/worker/WorkerMessage.h"
+#include "script/WorkerScriptHost.h"
 
 #include <windows.h>
 

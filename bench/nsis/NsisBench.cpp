@@ -5,12 +5,12 @@
 // into an emptied folder. Also the payload sizes: the part of our archive
 // that holds those files against the installers' size beyond an empty one.
 
-#include "BenchSupport.h"
-#include "ChildProcess.h"
-#include "FilterRegistration.h"
-#include "PackedArchive.h"
-#include "ScratchFolder.h"
-#include "TestSupport.h"
+#include "bench/BenchSupport.h"
+#include "tests/product/ChildProcess.h"
+#include "tests/worker/FilterRegistration.h"
+#include "runtime/PackedArchive.h"
+#include "tests/worker/ScratchFolder.h"
+#include "tests/support/TestSupport.h"
 
 #include <windows.h>
 

@@ -2,10 +2,10 @@
 // streams with liblzma directly, each into a new allocation of its own as
 // extract makes, so that both sides fault in the same fresh pages.
 
-#include "BenchSupport.h"
-#include "FileSystem.h"
-#include "PackedArchive.h"
-#include "RawLzma.h"
+#include "bench/BenchSupport.h"
+#include "runtime/FileSystem.h"
+#include "runtime/PackedArchive.h"
+#include "bench/RawLzma.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -8,19 +8,19 @@
 // Under Wine each new name costs a search of the whole folder, milliseconds
 // in a folder this size, which is what the two pairs tell apart.
 
-#include "BenchSupport.h"
-#include "ExtractionPool.h"
-#include "FileSystem.h"
-#include "PackedArchive.h"
-#include "PayloadFiles.h"
-#include "RunableService.h"
-#include "ScratchFolder.h"
-#include "MessagePump.h"
-#include "TestSupport.h"
-#include "UniqueHandle.h"
-#include "WorkerMessage.h"
-#include "Utf8.h"
-#include "WorkerScriptHost.h"
+#include "bench/BenchSupport.h"
+#include "script/ExtractionPool.h"
+#include "runtime/FileSystem.h"
+#include "runtime/PackedArchive.h"
+#include "tests/worker/PayloadFiles.h"
+#include "runtime/RunableService.h"
+#include "tests/worker/ScratchFolder.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/TestSupport.h"
+#include "runtime/UniqueHandle.h"
+#include "tests/worker/WorkerMessage.h"
+#include "script/Utf8.h"
+#include "script/WorkerScriptHost.h"
 
 #include <windows.h>
 

@@ -5,8 +5,8 @@
 // against a bare Win32 window, and the setup carrying the large payload
 // against the real one; the three programs alternate.
 
-#include "BenchSupport.h"
-#include "UniqueHandle.h"
+#include "bench/BenchSupport.h"
+#include "runtime/UniqueHandle.h"
 
 #include <windows.h>
 

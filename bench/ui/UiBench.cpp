@@ -1,16 +1,16 @@
 // Layout of large control trees, event dispatch per event, and the pools
 // against plain heap allocation.
 
-#include "AttrKeys.h"
-#include "BenchSupport.h"
-#include "ControlIdMap.h"
-#include "DelegatePool.h"
-#include "EnumWords.h"
-#include "EventId.h"
-#include "Grid.h"
-#include "IControlWindow.h"
-#include "SizeClassPool.h"
-#include "StackPanel.h"
+#include "ui/AttrKeys.h"
+#include "bench/BenchSupport.h"
+#include "ui/ControlIdMap.h"
+#include "ui/DelegatePool.h"
+#include "ui/EnumWords.h"
+#include "ui/EventId.h"
+#include "ui/Grid.h"
+#include "ui/IControlWindow.h"
+#include "ui/SizeClassPool.h"
+#include "ui/StackPanel.h"
 
 #include <memory>
 #include <new>

@@ -4,17 +4,17 @@
 // script with the backup functions standing in as no-ops, where extraction
 // simply replaces each file.
 
-#include "BenchSupport.h"
-#include "FilterRegistration.h"
-#include "MessagePump.h"
-#include "PayloadFiles.h"
-#include "RunableService.h"
-#include "ScratchFolder.h"
-#include "TestSupport.h"
-#include "UiSystem.h"
-#include "Utf8.h"
-#include "WindowStandIn.h"
-#include "WorkerScriptHost.h"
+#include "bench/BenchSupport.h"
+#include "tests/worker/FilterRegistration.h"
+#include "tests/support/MessagePump.h"
+#include "tests/worker/PayloadFiles.h"
+#include "runtime/RunableService.h"
+#include "tests/worker/ScratchFolder.h"
+#include "tests/support/TestSupport.h"
+#include "ui/UiSystem.h"
+#include "script/Utf8.h"
+#include "tests/worker/WindowStandIn.h"
+#include "script/WorkerScriptHost.h"
 
 #include <cstdio>
 #include <string>

@@ -9,22 +9,22 @@
 // peak, against the running decoders' dictionaries (plus 16 MB of buffers
 // and bookkeeping), the archive and the unpacked payload.
 
-#include "BenchSupport.h"
-#include "ExtractionPool.h"
-#include "FilterRegistration.h"
-#include "MessagePump.h"
-#include "PackedArchive.h"
-#include "PayloadFiles.h"
-#include "PeakPrivateBytes.h"
-#include "RawLzma.h"
-#include "RunableService.h"
-#include "ScratchFolder.h"
-#include "StagingFolder.h"
-#include "TestSupport.h"
-#include "UiSystem.h"
-#include "Utf8.h"
-#include "WindowStandIn.h"
-#include "WorkerScriptHost.h"
+#include "bench/BenchSupport.h"
+#include "script/ExtractionPool.h"
+#include "tests/worker/FilterRegistration.h"
+#include "tests/support/MessagePump.h"
+#include "runtime/PackedArchive.h"
+#include "tests/worker/PayloadFiles.h"
+#include "bench/PeakPrivateBytes.h"
+#include "bench/RawLzma.h"
+#include "runtime/RunableService.h"
+#include "tests/worker/ScratchFolder.h"
+#include "script/StagingFolder.h"
+#include "tests/support/TestSupport.h"
+#include "ui/UiSystem.h"
+#include "script/Utf8.h"
+#include "tests/worker/WindowStandIn.h"
+#include "script/WorkerScriptHost.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Packed archives: the directory walk, and every entry extracted whole and in
 // pieces, which must agree byte for byte.
-#include "FileSystem.h"
-#include "PackedArchive.h"
+#include "runtime/FileSystem.h"
+#include "runtime/PackedArchive.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Attribute values: the text of an attribute as the layout reader hands it on
 // (UTF-8 converted to UTF-16), through every value parser of the setters.
-#include "AttributeValues.h"
-#include "XmlEnvironment.h"
+#include "markup/loader/AttributeValues.h"
+#include "markup/loader/XmlEnvironment.h"
 
 #include <cstdlib>
 #include <string_view>

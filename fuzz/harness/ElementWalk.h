@@ -2,8 +2,8 @@
 // What the layout and style readers do with an element's attributes, short of
 // storing them: names and values converted, every value through every parser.
 
-#include "AttributeValues.h"
-#include "XmlDocument.h"
+#include "markup/loader/AttributeValues.h"
+#include "markup/loader/XmlDocument.h"
 
 inline void parseAttributes(const XmlDocument& document, const XmlDocument::Node& element)
 {

@@ -1,6 +1,6 @@
 // Image entries: decoding as the image cache decodes them, and the
 // premultiplied pixels the bitmap receives.
-#include "DecodedImage.h"
+#include "markup/graphics/DecodedImage.h"
 
 #include <cstdlib>
 #include <vector>

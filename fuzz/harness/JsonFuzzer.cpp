@@ -1,7 +1,7 @@
 // JSON text: parsing, and for what parses the compact form, which must parse
 // again and then be written the same way.
-#include "JObject.h"
-#include "JParseException.h"
+#include "settings/JObject.h"
+#include "settings/JParseException.h"
 
 #include <cstdlib>
 #include <string_view>

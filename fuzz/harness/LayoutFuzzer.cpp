@@ -1,7 +1,7 @@
 // Layout files: the document and the element tree the loader walks, every
 // element's name and attributes read as the loader reads them. A document
 // that parses is never nested deeper than the reader allows.
-#include "ElementWalk.h"
+#include "fuzz/harness/ElementWalk.h"
 
 #include <cstdlib>
 #include <utility>

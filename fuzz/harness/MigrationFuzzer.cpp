@@ -1,11 +1,11 @@
 // The settings migration's own logic: the record converters on any parsed
 // source. A malformed source may fail (with a J*Exception, never anything
 // else); a converted one must give lists that the product can read back.
-#include "JKeyNotFoundException.h"
-#include "JObject.h"
-#include "JParseException.h"
-#include "JTypeException.h"
-#include "MediaListConversion.h"
+#include "settings/JKeyNotFoundException.h"
+#include "settings/JObject.h"
+#include "settings/JParseException.h"
+#include "settings/JTypeException.h"
+#include "settings/MediaListConversion.h"
 
 #include <cstdlib>
 #include <string_view>

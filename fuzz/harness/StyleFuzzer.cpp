@@ -1,9 +1,9 @@
 // The XML entries of the style archive: a style file's type name and
 // property element as the style cache reads them, the properties through
 // every value parser; and the same text read as the fonts file.
-#include "ElementWalk.h"
-#include "FontRecord.h"
-#include "StyleDefinition.h"
+#include "fuzz/harness/ElementWalk.h"
+#include "markup/graphics/FontRecord.h"
+#include "markup/style/StyleDefinition.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,6 +1,6 @@
 // The JSON library's seam on the build host: the harnesses parse text, so the
 // file reader is plain standard C++ and the debugger output is dropped.
-#include "JEnvironment.h"
+#include "settings/JEnvironment.h"
 
 #include <fstream>
 #include <iterator>

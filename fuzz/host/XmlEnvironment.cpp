@@ -2,7 +2,7 @@
 // platform's: each well-formed UTF-8 sequence becomes its UTF-16 units (a
 // wchar_t each) and every ill-formed byte U+FFFD. The debugger output is
 // dropped.
-#include "XmlEnvironment.h"
+#include "markup/loader/XmlEnvironment.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Font heights from the fonts file's "size": the conversion saturates as the
 // platform's 32-bit one does, and no size makes the negation overflow.
-#include "FontRecord.h"
+#include "markup/graphics/FontRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The nesting limit of the document reader: deep documents are refused before
 // the parser's recursion can exhaust the stack, and only what the parser
 // reads as elements counts towards the limit.
-#include "XmlDocument.h"
+#include "markup/loader/XmlDocument.h"
 
 #include <gtest/gtest.h>
 

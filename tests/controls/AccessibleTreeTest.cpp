@@ -3,17 +3,17 @@
 // objects, their properties, the default action, focus and value events.
 // In this process; the installer's end-to-end test asks from another one.
 
-#include "WindowFixture.h"
+#include "tests/window/WindowFixture.h"
 
-#include "Button.h"
-#include "CheckBox.h"
-#include "ControlAccessibility.h"
-#include "Label.h"
-#include "ProgressBar.h"
-#include "TextBox.h"
+#include "controls/Button.h"
+#include "controls/CheckBox.h"
+#include "controls/ControlAccessibility.h"
+#include "controls/Label.h"
+#include "controls/ProgressBar.h"
+#include "controls/TextBox.h"
 
-#include "AttrKeys.h"
-#include "EventId.h"
+#include "ui/AttrKeys.h"
+#include "ui/EventId.h"
 
 #include <oleacc.h>
 

@@ -2,17 +2,17 @@
 // build's own style archive: every opaque pixel of the state's skin must be
 // on the screen where the button is.
 
-#include "WindowFixture.h"
+#include "tests/window/WindowFixture.h"
 
-#include "Button.h"
-#include "CheckBox.h"
-#include "ImageButton.h"
+#include "controls/Button.h"
+#include "controls/CheckBox.h"
+#include "controls/ImageButton.h"
 
-#include "AttrKeys.h"
-#include "Image.h"
-#include "LoaderFileSystem.h"
-#include "MarkupSystem.h"
-#include "OffscreenSurface.h"
+#include "ui/AttrKeys.h"
+#include "markup/graphics/Image.h"
+#include "tests/markup/LoaderFileSystem.h"
+#include "markup/loader/MarkupSystem.h"
+#include "markup/graphics/OffscreenSurface.h"
 
 #include <functional>
 #include <string>

@@ -2,21 +2,21 @@
 // check-style buttons make of it, and a button destroyed while its release is
 // being handled.
 
-#include "WindowFixture.h"
+#include "tests/window/WindowFixture.h"
 
-#include "Button.h"
-#include "ButtonControls.h"
-#include "CheckBox.h"
-#include "IconButton.h"
-#include "ImageButton.h"
-#include "RadioButton.h"
-#include "ToggleButton.h"
-#include "ToggleIconButton.h"
+#include "controls/Button.h"
+#include "controls/ButtonControls.h"
+#include "controls/CheckBox.h"
+#include "controls/IconButton.h"
+#include "controls/ImageButton.h"
+#include "controls/RadioButton.h"
+#include "controls/ToggleButton.h"
+#include "controls/ToggleIconButton.h"
 
-#include "CreatorRegistry.h"
-#include "EventId.h"
-#include "MessagePump.h"
-#include "UniqueHandle.h"
+#include "markup/loader/CreatorRegistry.h"
+#include "ui/EventId.h"
+#include "tests/support/MessagePump.h"
+#include "runtime/UniqueHandle.h"
 
 #include <algorithm>
 #include <functional>

@@ -5,16 +5,16 @@
 // window goes with its owner. The steps inside the drop-down's loop run from
 // a timer, since the press that opened it does not return before it closes.
 
-#include "LabelWindowFixture.h"
+#include "tests/controls/LabelWindowFixture.h"
 
-#include "AttrKeys.h"
-#include "ComboBox.h"
-#include "ComboHelperWnd.h"
-#include "ListBox.h"
-#include "ScrollBar.h"
-#include "StackPanel.h"
-#include "StepTimer.h"
-#include "WindowShot.h"
+#include "ui/AttrKeys.h"
+#include "controls/ComboBox.h"
+#include "controls/ComboHelperWnd.h"
+#include "controls/ListBox.h"
+#include "controls/ScrollBar.h"
+#include "ui/StackPanel.h"
+#include "tests/window/StepTimer.h"
+#include "tests/e2e/WindowShot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // Scripts fill and clear list boxes and combo boxes through their item
 // methods, which come by class on top of the methods of their kind.
 
-#include "ScriptWindowFixture.h"
+#include "tests/scriptui/ScriptWindowFixture.h"
 
-#include "AttrKeys.h"
-#include "ComboBox.h"
-#include "ComboHelperWnd.h"
-#include "ListBox.h"
-#include "Panel.h"
-#include "StackPanel.h"
+#include "ui/AttrKeys.h"
+#include "controls/ComboBox.h"
+#include "controls/ComboHelperWnd.h"
+#include "controls/ListBox.h"
+#include "ui/Panel.h"
+#include "ui/StackPanel.h"
 
 #include <memory>
 

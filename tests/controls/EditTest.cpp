@@ -1,15 +1,15 @@
 // The multi-line edit in a real window: typed keys, mouse presses and drags,
 // the wheel and Wine's real clipboard, all through the system's input queue.
 
-#include "Edit.h"
-#include "EditControls.h"
-#include "WindowFixture.h"
+#include "controls/Edit.h"
+#include "controls/EditControls.h"
+#include "tests/window/WindowFixture.h"
 
-#include "EventId.h"
-#include "MarkupSystem.h"
-#include "OffscreenSurface.h"
-#include "TextClipboard.h"
-#include "WhiteSurface.h"
+#include "ui/EventId.h"
+#include "markup/loader/MarkupSystem.h"
+#include "markup/graphics/OffscreenSurface.h"
+#include "ui/window/TextClipboard.h"
+#include "tests/window/WhiteSurface.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 // The edit's chunked text: splitting on overflow, merging on deletion and
 // growing past any fixed number of chunks.
 
-#include "EditText.h"
+#include "controls/EditText.h"
 
 #include <gtest/gtest.h>
 

@@ -2,14 +2,14 @@
 // and padding; what each lets through to the control beneath; the picture
 // stretched and measured.
 
-#include "LabelWindowFixture.h"
+#include "tests/controls/LabelWindowFixture.h"
 
-#include "AttrKeys.h"
-#include "Drawing.h"
-#include "Label.h"
-#include "LinkLabel.h"
-#include "MarkupSystem.h"
-#include "WebAddress.h"
+#include "ui/AttrKeys.h"
+#include "controls/Drawing.h"
+#include "controls/Label.h"
+#include "controls/LinkLabel.h"
+#include "markup/loader/MarkupSystem.h"
+#include "runtime/WebAddress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "LabelWindowFixture.h"
+#include "tests/controls/LabelWindowFixture.h"
 
-#include "DisplayControls.h"
-#include "MarkupSystem.h"
+#include "controls/DisplayControls.h"
+#include "markup/loader/MarkupSystem.h"
 
 #include <algorithm>
 

@@ -4,12 +4,12 @@
 // display controls registered, and an off-screen surface to paint single
 // controls on and read back.
 
-#include "WindowFixture.h"
+#include "tests/window/WindowFixture.h"
 
-#include "EventId.h"
-#include "FakeControlWindow.h"
-#include "LoaderFileSystem.h"
-#include "OffscreenSurface.h"
+#include "ui/EventId.h"
+#include "tests/ui/FakeControlWindow.h"
+#include "tests/markup/LoaderFileSystem.h"
+#include "markup/graphics/OffscreenSurface.h"
 
 #include <cstdint>
 

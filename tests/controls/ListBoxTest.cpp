@@ -3,16 +3,16 @@
 // view, the wheel and the bar's requests scroll in whole items, each change
 // of the selection raising ValueChange.
 
-#include "AttrKeys.h"
-#include "ScrollPanelFixture.h"
+#include "ui/AttrKeys.h"
+#include "tests/controls/ScrollPanelFixture.h"
 
-#include "CreatorRegistry.h"
-#include "Label.h"
-#include "LayoutLoader.h"
-#include "ListBox.h"
-#include "ListControls.h"
-#include "SetterTable.h"
-#include "StackPanel.h"
+#include "markup/loader/CreatorRegistry.h"
+#include "controls/Label.h"
+#include "markup/loader/LayoutLoader.h"
+#include "controls/ListBox.h"
+#include "controls/ListControls.h"
+#include "markup/loader/SetterTable.h"
+#include "ui/StackPanel.h"
 
 #include <gtest/gtest.h>
 

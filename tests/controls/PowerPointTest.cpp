@@ -1,11 +1,11 @@
 // The slideshow: hold and fade tick counts, the cross-fade's pixels at sample
 // frames, start and stop, and image lists that do not fit the show.
 
-#include "AttrKeys.h"
-#include "LabelWindowFixture.h"
+#include "ui/AttrKeys.h"
+#include "tests/controls/LabelWindowFixture.h"
 
-#include "PowerPoint.h"
-#include "MessagePump.h"
+#include "controls/PowerPoint.h"
+#include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // revealed from the left up to position / range of the fill rectangle,
 // inside whatever clip the caller has selected.
 
-#include "AttrKeys.h"
-#include "LabelWindowFixture.h"
+#include "ui/AttrKeys.h"
+#include "tests/controls/LabelWindowFixture.h"
 
-#include "ProgressBar.h"
+#include "controls/ProgressBar.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // at the release; the bar's geometry, the detached bar's message and a bar
 // that has nothing to scroll.
 
-#include "ScrollPanelFixture.h"
+#include "tests/controls/ScrollPanelFixture.h"
 
-#include "DebugOutputCapture.h"
-#include "MarkupSystem.h"
+#include "tests/support/DebugOutputCapture.h"
+#include "markup/loader/MarkupSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // installer's own style archive, whose scroll bars are 12 pixels thick with
 // 12-pixel arrows, and one window with a 200 x 100 panel at kPanelArea.
 
-#include "AttrKeys.h"
-#include "LabelWindowFixture.h"
+#include "ui/AttrKeys.h"
+#include "tests/controls/LabelWindowFixture.h"
 
-#include "ScrollBar.h"
-#include "ScrollPanel.h"
+#include "controls/ScrollBar.h"
+#include "controls/ScrollPanel.h"
 
 class ScrollPanelFixture : public LabelWindowFixture {
 protected:

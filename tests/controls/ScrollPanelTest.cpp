@@ -2,7 +2,7 @@
 // bars coming and going as the content grows and shrinks, the position kept
 // or clamped.
 
-#include "ScrollPanelFixture.h"
+#include "tests/controls/ScrollPanelFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // the cursor, the wheel steps the value, each change raising one
 // ValueChange; the thumb's hover state; a thumb as long as the slider.
 
-#include "LabelWindowFixture.h"
+#include "tests/controls/LabelWindowFixture.h"
 
-#include "Slider.h"
+#include "controls/Slider.h"
 
 #include <gtest/gtest.h>
 

@@ -5,16 +5,16 @@
 // switches at once. The tab control sits away from its window's corner, so
 // tabs tested in the wrong space would be missed.
 
-#include "AttrKeys.h"
-#include "WindowFixture.h"
+#include "ui/AttrKeys.h"
+#include "tests/window/WindowFixture.h"
 
-#include "CreatorRegistry.h"
-#include "EventId.h"
-#include "LayoutLoader.h"
-#include "SetterTable.h"
-#include "TabControl.h"
-#include "TabControls.h"
-#include "TabItem.h"
+#include "markup/loader/CreatorRegistry.h"
+#include "ui/EventId.h"
+#include "markup/loader/LayoutLoader.h"
+#include "markup/loader/SetterTable.h"
+#include "controls/TabControl.h"
+#include "controls/TabControls.h"
+#include "controls/TabItem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The text box in a real window: typed keys, mouse presses and drags, and
 // Wine's real clipboard, all through the system's input queue.
 
-#include "TextBox.h"
-#include "TextControls.h"
-#include "WindowFixture.h"
+#include "controls/TextBox.h"
+#include "controls/TextControls.h"
+#include "tests/window/WindowFixture.h"
 
-#include "EventId.h"
-#include "MarkupSystem.h"
-#include "OffscreenSurface.h"
+#include "ui/EventId.h"
+#include "markup/loader/MarkupSystem.h"
+#include "markup/graphics/OffscreenSurface.h"
 
 #include <imm.h>
 

@@ -2,10 +2,10 @@
 // window and its shadow frame follow; the press goes on to the ancestors
 // once the move has ended.
 
-#include "LabelWindowFixture.h"
+#include "tests/controls/LabelWindowFixture.h"
 
-#include "ProxyWindow.h"
-#include "ShadowedWindow.h"
+#include "ui/window/ProxyWindow.h"
+#include "ui/window/ShadowedWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 // browser object embeds without its page engine, so no page ever loads and
 // the events are delivered here by hand.
 
-#include "WindowFixture.h"
+#include "tests/window/WindowFixture.h"
 
-#include "WebBrowser.h"
-#include "WhiteSurface.h"
+#include "controls/WebBrowser.h"
+#include "tests/window/WhiteSurface.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "AccessibleTree.h"
+#include "tests/e2e/AccessibleTree.h"
 
 namespace {
 

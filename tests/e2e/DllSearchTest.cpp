@@ -4,9 +4,9 @@
 // installer started from a download folder full of planted DLLs, native
 // first as Windows loads them, loads none of them.
 
-#include "GuiProgram.h"
-#include "PlantedDlls.h"
-#include "UniqueHandle.h"
+#include "tests/e2e/GuiProgram.h"
+#include "tests/e2e/PlantedDlls.h"
+#include "runtime/UniqueHandle.h"
 
 #include <gtest/gtest.h>
 

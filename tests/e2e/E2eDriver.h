@@ -17,11 +17,11 @@
 //   E2E_SKIN_DIR     the rendered skin pictures (PNG)
 //   E2E_SHOT_DIR     where screenshots go, ending with a separator
 
-#include "ForeignBox.h"
-#include "GuiProgram.h"
-#include "PayloadArchive.h"
-#include "PrefixCleanup.h"
-#include "ProductTraces.h"
-#include "ScreenWindow.h"
-#include "WindowShot.h"
-#include "XdoInput.h"
+#include "tests/e2e/ForeignBox.h"
+#include "tests/e2e/GuiProgram.h"
+#include "tests/e2e/PayloadArchive.h"
+#include "tests/e2e/PrefixCleanup.h"
+#include "tests/e2e/ProductTraces.h"
+#include "tests/e2e/ScreenWindow.h"
+#include "tests/e2e/WindowShot.h"
+#include "tests/e2e/XdoInput.h"

@@ -1,7 +1,7 @@
-#include "ForeignBox.h"
+#include "tests/e2e/ForeignBox.h"
 
-#include "ScreenWindow.h"
-#include "XdoInput.h"
+#include "tests/e2e/ScreenWindow.h"
+#include "tests/e2e/XdoInput.h"
 
 bool ForeignBox::answer(const ForeignDialog& box, int id)
 {

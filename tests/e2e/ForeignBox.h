@@ -2,7 +2,7 @@
 // Answers a message box of the program under test (found with
 // ForeignDialog::waitFor) as a person does: a real click on its button.
 
-#include "ForeignDialog.h"
+#include "tests/support/ForeignDialog.h"
 
 #include <windows.h>
 

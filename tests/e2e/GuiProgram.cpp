@@ -1,6 +1,6 @@
-#include "GuiProgram.h"
+#include "tests/e2e/GuiProgram.h"
 
-#include "MessagePump.h"
+#include "tests/support/MessagePump.h"
 
 namespace {
 

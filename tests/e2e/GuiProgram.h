@@ -2,7 +2,7 @@
 // A program started by an end-to-end test; ended when the test lets go of it
 // while it still runs.
 
-#include "UniqueHandle.h"
+#include "runtime/UniqueHandle.h"
 
 #include <windows.h>
 

@@ -1,9 +1,9 @@
-#include "InstallationCheck.h"
+#include "tests/e2e/InstallationCheck.h"
 
-#include "ComObjects.h"
-#include "E2eDriver.h"
+#include "runtime/ComObjects.h"
+#include "tests/e2e/E2eDriver.h"
 #include "ReleaseFacts.h"
-#include "UniqueHandle.h"
+#include "runtime/UniqueHandle.h"
 
 #include <gtest/gtest.h>
 #include <objbase.h>

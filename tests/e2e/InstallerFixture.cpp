@@ -1,8 +1,8 @@
-#include "InstallerFixture.h"
+#include "tests/e2e/InstallerFixture.h"
 
-#include "MessagePump.h"
-#include "TestSupport.h"
-#include "TextClipboard.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/TestSupport.h"
+#include "ui/window/TextClipboard.h"
 
 #include <algorithm>
 

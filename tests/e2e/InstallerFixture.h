@@ -4,7 +4,7 @@
 // apart by the pictures they show. Offsets are those of mainframe.xml,
 // relative to the window's top-left corner.
 
-#include "E2eDriver.h"
+#include "tests/e2e/E2eDriver.h"
 
 #include <gtest/gtest.h>
 

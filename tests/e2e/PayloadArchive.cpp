@@ -1,6 +1,6 @@
-#include "PayloadArchive.h"
+#include "tests/e2e/PayloadArchive.h"
 
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <windows.h>
 

@@ -2,8 +2,8 @@
 // The payload archive packed into the installer (program.lz), to compare an
 // installation with it byte for byte.
 
-#include "FileSystem.h"
-#include "PackedArchive.h"
+#include "runtime/FileSystem.h"
+#include "runtime/PackedArchive.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "PlantedDlls.h"
+#include "tests/e2e/PlantedDlls.h"
 
-#include "UniqueHandle.h"
+#include "runtime/UniqueHandle.h"
 
 #include <shlwapi.h>
 #include <tlhelp32.h>

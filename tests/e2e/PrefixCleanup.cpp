@@ -1,6 +1,6 @@
-#include "PrefixCleanup.h"
+#include "tests/e2e/PrefixCleanup.h"
 
-#include "UniqueHandle.h"
+#include "runtime/UniqueHandle.h"
 
 #include <tlhelp32.h>
 

@@ -1,6 +1,6 @@
-#include "ProductTraces.h"
+#include "tests/e2e/ProductTraces.h"
 
-#include "PrefixCleanup.h"
+#include "tests/e2e/PrefixCleanup.h"
 
 #include <shlobj.h>
 

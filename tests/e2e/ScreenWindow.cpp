@@ -1,7 +1,7 @@
-#include "ScreenWindow.h"
+#include "tests/e2e/ScreenWindow.h"
 
-#include "MessagePump.h"
-#include "XdoInput.h"
+#include "tests/support/MessagePump.h"
+#include "tests/e2e/XdoInput.h"
 
 RECT ScreenWindow::rect() const
 {

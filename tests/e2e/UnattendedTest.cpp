@@ -1,15 +1,15 @@
 // The installer as deployment tools start it: /S, /D=, /LOG=, its exit
 // codes and its log, on the test prefix's real file system and registry.
 
-#include "InstallationCheck.h"
-#include "InstallerFixture.h"
+#include "tests/e2e/InstallationCheck.h"
+#include "tests/e2e/InstallerFixture.h"
 
-#include "ExitCode.h"
-#include "HeldFile.h"
-#include "MessagePump.h"
-#include "TestSupport.h"
-#include "UniqueHandle.h"
-#include "Utf8.h"
+#include "runtime/ExitCode.h"
+#include "tests/worker/HeldFile.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/TestSupport.h"
+#include "runtime/UniqueHandle.h"
+#include "script/Utf8.h"
 
 #include <algorithm>
 #include <memory>

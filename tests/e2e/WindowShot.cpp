@@ -1,7 +1,7 @@
-#include "WindowShot.h"
+#include "tests/e2e/WindowShot.h"
 
-#include "TestSupport.h"
-#include "UniqueHandle.h"
+#include "tests/support/TestSupport.h"
+#include "runtime/UniqueHandle.h"
 
 #include <set>
 

@@ -1,7 +1,7 @@
-#include "XdoInput.h"
+#include "tests/e2e/XdoInput.h"
 
-#include "MessagePump.h"
-#include "TestSupport.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/TestSupport.h"
 
 #include <algorithm>
 #include <atomic>

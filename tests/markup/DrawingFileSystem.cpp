@@ -1,6 +1,6 @@
-#include "DrawingFileSystem.h"
+#include "tests/markup/DrawingFileSystem.h"
 
-#include "ArchiveFormat.h"
+#include "runtime/ArchiveFormat.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -2,7 +2,7 @@
 // Named resources from memory, installed as activeFileSystem while it lives;
 // and the packed archives of stored entries that tests hand to it.
 
-#include "FileSystem.h"
+#include "runtime/FileSystem.h"
 
 #include <cstdint>
 #include <map>

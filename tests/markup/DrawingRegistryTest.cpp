@@ -1,13 +1,13 @@
 // The style archive behind the images and fonts: each entry decoded once and
 // shared, missing ones asked for again, the build's own archive complete.
 
-#include "ResourceRegistry.h"
+#include "markup/loader/ResourceRegistry.h"
 
-#include "DebugOutputCapture.h"
-#include "DpiScale.h"
-#include "DrawingFileSystem.h"
-#include "ImagePng.h"
-#include "TestSupport.h"
+#include "tests/support/DebugOutputCapture.h"
+#include "ui/DpiScale.h"
+#include "tests/markup/DrawingFileSystem.h"
+#include "tests/markup/ImagePng.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "DrawingTarget.h"
+#include "tests/markup/DrawingTarget.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // A surface filled with one background colour, whose pixels the tests read
 // back as 0xAARRGGBB values.
 
-#include "OffscreenSurface.h"
+#include "markup/graphics/OffscreenSurface.h"
 
 #include <cstdint>
 

@@ -1,11 +1,11 @@
 // Text in the system's 0x00RRGGBB colours, character widths, and the
 // off-screen surface that windows paint into.
 
-#include "DrawingTarget.h"
-#include "OffscreenSurface.h"
-#include "TextPainter.h"
+#include "tests/markup/DrawingTarget.h"
+#include "markup/graphics/OffscreenSurface.h"
+#include "markup/graphics/TextPainter.h"
 
-#include "UniqueHandle.h"
+#include "runtime/UniqueHandle.h"
 
 #include <gtest/gtest.h>
 

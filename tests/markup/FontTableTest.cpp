@@ -1,8 +1,8 @@
 // Font records of the fonts file become platform fonts under their names.
 
-#include "FontTable.h"
+#include "markup/graphics/FontTable.h"
 
-#include "DebugOutputCapture.h"
+#include "tests/support/DebugOutputCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Nine-grid drawing: corners unscaled, edges stretched along their length,
 // the centre both ways; pieces without a positive extent are left out.
 
-#include "BlitSource.h"
-#include "DrawingTarget.h"
-#include "Image.h"
-#include "ImagePng.h"
+#include "markup/graphics/BlitSource.h"
+#include "tests/markup/DrawingTarget.h"
+#include "markup/graphics/Image.h"
+#include "tests/markup/ImagePng.h"
 
-#include "../ui/UiSystemScope.h"
+#include "tests/ui/UiSystemScope.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ImagePng.h"
+#include "tests/markup/ImagePng.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO

@@ -1,12 +1,12 @@
 // Image entries decoded into premultiplied top-down bitmaps, and drawn with
 // copying blits or alpha blending.
 
-#include "BlitSource.h"
-#include "DrawingTarget.h"
-#include "Image.h"
-#include "ImagePng.h"
+#include "markup/graphics/BlitSource.h"
+#include "tests/markup/DrawingTarget.h"
+#include "markup/graphics/Image.h"
+#include "tests/markup/ImagePng.h"
 
-#include "../ui/UiSystemScope.h"
+#include "tests/ui/UiSystemScope.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "LoaderFileSystem.h"
+#include "tests/markup/LoaderFileSystem.h"
 
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <cstring>
 

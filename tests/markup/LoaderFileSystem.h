@@ -2,7 +2,7 @@
 // Named resources read from files, installed as activeFileSystem while it
 // lives: the tests hand the markup system archives built on the host.
 
-#include "FileSystem.h"
+#include "runtime/FileSystem.h"
 
 #include <map>
 #include <string>

@@ -1,17 +1,17 @@
 // Layout files into control trees: element kinds, skipped elements and
 // attributes, tab item content, text and comment nodes, malformed files.
 
-#include "ContentHolder.h"
-#include "CreatorRegistry.h"
-#include "LayoutLoader.h"
-#include "SetterTable.h"
+#include "markup/loader/ContentHolder.h"
+#include "markup/loader/CreatorRegistry.h"
+#include "markup/loader/LayoutLoader.h"
+#include "markup/loader/SetterTable.h"
 
-#include "AttrKeys.h"
-#include "Control.h"
-#include "ControlFlag.h"
-#include "DebugOutputCapture.h"
-#include "Grid.h"
-#include "Panel.h"
+#include "ui/AttrKeys.h"
+#include "ui/Control.h"
+#include "ui/ControlFlag.h"
+#include "tests/support/DebugOutputCapture.h"
+#include "ui/Grid.h"
+#include "ui/Panel.h"
 
 #include <gtest/gtest.h>
 

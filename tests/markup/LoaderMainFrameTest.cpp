@@ -1,16 +1,16 @@
 // The installer's own setup window: mainframe.xml from the built layout
 // archive, through the markup system, laid out as the window host does.
 
-#include "Grid.h"
-#include "MarkupSystem.h"
+#include "ui/Grid.h"
+#include "markup/loader/MarkupSystem.h"
 
-#include "AttrKeys.h"
-#include "Control.h"
-#include "ControlFlag.h"
-#include "FakeControlWindow.h"
-#include "LoaderFileSystem.h"
-#include "Panel.h"
-#include "UiSystemScope.h"
+#include "ui/AttrKeys.h"
+#include "ui/Control.h"
+#include "ui/ControlFlag.h"
+#include "tests/ui/FakeControlWindow.h"
+#include "tests/markup/LoaderFileSystem.h"
+#include "ui/Panel.h"
+#include "tests/ui/UiSystemScope.h"
 
 #include <gtest/gtest.h>
 

@@ -3,18 +3,18 @@
 // the installer: pageN.png at 96 DPI, pageN@2x.png at 192. The pages are
 // shown one at a time, as the setup script switches them.
 
-#include "LoaderFileSystem.h"
-#include "LoaderPreviewPng.h"
-#include "MarkupSystem.h"
+#include "tests/markup/LoaderFileSystem.h"
+#include "tests/markup/LoaderPreviewPng.h"
+#include "markup/loader/MarkupSystem.h"
 
-#include "Control.h"
-#include "ControlFlag.h"
-#include "Controls.h"
-#include "DpiScale.h"
-#include "FakeControlWindow.h"
-#include "OffscreenSurface.h"
-#include "TestSupport.h"
-#include "UiSystemScope.h"
+#include "ui/Control.h"
+#include "ui/ControlFlag.h"
+#include "controls/Controls.h"
+#include "ui/DpiScale.h"
+#include "tests/ui/FakeControlWindow.h"
+#include "markup/graphics/OffscreenSurface.h"
+#include "tests/support/TestSupport.h"
+#include "tests/ui/UiSystemScope.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "LoaderPreviewPng.h"
+#include "tests/markup/LoaderPreviewPng.h"
 
 #include <algorithm>
 #include <array>

@@ -1,12 +1,12 @@
 // The setter table: every kind of value as the markup writes it, and the
 // three flag attributes.
 
-#include "SetterTable.h"
-#include "Style.h"
+#include "markup/loader/SetterTable.h"
+#include "markup/style/Style.h"
 
-#include "Control.h"
-#include "ControlFlag.h"
-#include "EnumWords.h"
+#include "ui/Control.h"
+#include "ui/ControlFlag.h"
+#include "ui/EnumWords.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The style cache behind every paint: parsed once, missing files asked for
 // again, malformed files reported once, and Control::paint reaching it.
 
-#include "Style.h"
-#include "StyleFixture.h"
-#include "StyleSurface.h"
+#include "markup/style/Style.h"
+#include "tests/markup/StyleFixture.h"
+#include "tests/markup/StyleSurface.h"
 
-#include "DebugOutputCapture.h"
+#include "tests/support/DebugOutputCapture.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 // (red, green, blue, gray, cyan, magenta, yellow, white) and two strips of
 // stacked frames.
 
-#include "DefaultStyles.h"
-#include "ScrollBarParts.h"
-#include "SliderParts.h"
-#include "Style.h"
-#include "StyleFixture.h"
-#include "StyleSurface.h"
+#include "markup/style/DefaultStyles.h"
+#include "markup/style/ScrollBarParts.h"
+#include "markup/style/SliderParts.h"
+#include "markup/style/Style.h"
+#include "tests/markup/StyleFixture.h"
+#include "tests/markup/StyleSurface.h"
 
 #include <memory>
 #include <string>

@@ -1,12 +1,12 @@
 #pragma once
 // The UI and markup systems running over the fixture style archive.
 
-#include "LoaderFileSystem.h"
-#include "MarkupSystem.h"
-#include "UiSystemScope.h"
+#include "tests/markup/LoaderFileSystem.h"
+#include "markup/loader/MarkupSystem.h"
+#include "tests/ui/UiSystemScope.h"
 
-#include "Control.h"
-#include "ControlFlag.h"
+#include "ui/Control.h"
+#include "ui/ControlFlag.h"
 
 #include <gtest/gtest.h>
 

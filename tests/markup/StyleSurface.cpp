@@ -1,6 +1,6 @@
-#include "StyleSurface.h"
+#include "tests/markup/StyleSurface.h"
 
-#include "UniqueHandle.h"
+#include "runtime/UniqueHandle.h"
 
 #include <algorithm>
 

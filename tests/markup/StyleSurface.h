@@ -2,7 +2,7 @@
 // A 32-bit memory surface filled with one colour, with a transparent text
 // background, whose pixels the style tests read back as 0x00RRGGBB.
 
-#include "OffscreenSurface.h"
+#include "markup/graphics/OffscreenSurface.h"
 
 #include <cstdint>
 

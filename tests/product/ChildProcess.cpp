@@ -1,4 +1,4 @@
-#include "ChildProcess.h"
+#include "tests/product/ChildProcess.h"
 
 ChildProcess::~ChildProcess()
 {

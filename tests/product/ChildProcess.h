@@ -2,7 +2,7 @@
 // A program started by a test, ended when the test lets go of it if it is
 // still running.
 
-#include "UniqueHandle.h"
+#include "runtime/UniqueHandle.h"
 
 #include <optional>
 #include <string>

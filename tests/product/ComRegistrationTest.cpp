@@ -1,10 +1,10 @@
 // regsvr32 registers and unregisters the product's COM modules: the class
 // key points at the module it was registered from.
 
-#include "ChildProcess.h"
-#include "ProductInstall.h"
+#include "tests/product/ChildProcess.h"
+#include "tests/product/ProductInstall.h"
 
-#include "UniqueHandle.h"
+#include "runtime/UniqueHandle.h"
 
 #include <gtest/gtest.h>
 

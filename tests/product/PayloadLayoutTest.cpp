@@ -1,7 +1,7 @@
-#include "ProductInstall.h"
+#include "tests/product/ProductInstall.h"
 #include "ReleaseFacts.h"
 
-#include "UniqueHandle.h"
+#include "runtime/UniqueHandle.h"
 
 #include <gtest/gtest.h>
 

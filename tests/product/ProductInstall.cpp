@@ -1,4 +1,4 @@
-#include "ProductInstall.h"
+#include "tests/product/ProductInstall.h"
 
 #include <windows.h>
 

@@ -1,11 +1,11 @@
 // VidoraUI.exe lists its own path in the shared running-process list while
 // its window is open and takes out exactly that entry when it goes.
 
-#include "ProductInstall.h"
+#include "tests/product/ProductInstall.h"
 
-#include "ChildProcess.h"
-#include "MessagePump.h"
-#include "UniqueHandle.h"
+#include "tests/product/ChildProcess.h"
+#include "tests/support/MessagePump.h"
+#include "runtime/UniqueHandle.h"
 
 #include <gtest/gtest.h>
 

@@ -4,12 +4,12 @@
 // registry and on page 1, the removed file gone, and the installed
 // uninstaller's signature valid.
 
-#include "AccessibleTree.h"
-#include "InstallationCheck.h"
-#include "InstallerFixture.h"
-#include "PayloadArchive.h"
-#include "TestSupport.h"
-#include "VersionInfo.h"
+#include "tests/e2e/AccessibleTree.h"
+#include "tests/e2e/InstallationCheck.h"
+#include "tests/e2e/InstallerFixture.h"
+#include "tests/e2e/PayloadArchive.h"
+#include "tests/support/TestSupport.h"
+#include "tests/release/VersionInfo.h"
 
 #include <chrono>
 #include <thread>

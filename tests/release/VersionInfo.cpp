@@ -1,4 +1,4 @@
-#include "VersionInfo.h"
+#include "tests/release/VersionInfo.h"
 
 #include <windows.h>
 

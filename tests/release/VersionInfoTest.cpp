@@ -2,7 +2,7 @@
 // release file: the setup, the uninstaller and the product's own programs.
 
 #include "ReleaseFacts.h"
-#include "VersionInfo.h"
+#include "tests/release/VersionInfo.h"
 
 #include <gtest/gtest.h>
 

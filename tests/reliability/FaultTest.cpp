@@ -4,21 +4,21 @@
 // rolled back: the folder is afterwards the earlier version byte for byte,
 // with its filter registration, and no backup is left.
 
-#include "FilterRegistration.h"
-#include "PayloadFiles.h"
-#include "ScratchFolder.h"
-#include "WindowStandIn.h"
+#include "tests/worker/FilterRegistration.h"
+#include "tests/worker/PayloadFiles.h"
+#include "tests/worker/ScratchFolder.h"
+#include "tests/worker/WindowStandIn.h"
 
-#include "ChildProcess.h"
-#include "MessagePump.h"
-#include "PackedArchive.h"
-#include "RunableService.h"
-#include "SharedProcessList.h"
-#include "TestSupport.h"
-#include "UniqueHandle.h"
-#include "UiSystem.h"
-#include "Utf8.h"
-#include "WorkerScriptHost.h"
+#include "tests/product/ChildProcess.h"
+#include "tests/support/MessagePump.h"
+#include "runtime/PackedArchive.h"
+#include "runtime/RunableService.h"
+#include "runtime/SharedProcessList.h"
+#include "tests/support/TestSupport.h"
+#include "runtime/UniqueHandle.h"
+#include "ui/UiSystem.h"
+#include "script/Utf8.h"
+#include "script/WorkerScriptHost.h"
 
 #include <gtest/gtest.h>
 

@@ -13,18 +13,18 @@
 //     holds PATH open without sharing, as a running program holds its own
 //     files, until it is ended.
 
-#include "PayloadFiles.h"
-#include "WindowStandIn.h"
-#include "WorkerMessage.h"
+#include "tests/worker/PayloadFiles.h"
+#include "tests/worker/WindowStandIn.h"
+#include "tests/worker/WorkerMessage.h"
 
-#include "MessagePump.h"
-#include "RunableService.h"
-#include "TemporaryFile.h"
-#include "UiSystem.h"
-#include "UniqueHandle.h"
-#include "UpdateBackup.h"
-#include "Utf8.h"
-#include "WorkerScriptHost.h"
+#include "tests/support/MessagePump.h"
+#include "runtime/RunableService.h"
+#include "script/TemporaryFile.h"
+#include "ui/UiSystem.h"
+#include "runtime/UniqueHandle.h"
+#include "script/UpdateBackup.h"
+#include "script/Utf8.h"
+#include "script/WorkerScriptHost.h"
 
 #include <shellapi.h>
 #include <windows.h>

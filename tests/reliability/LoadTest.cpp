@@ -3,14 +3,14 @@
 // answer, and scripts that keep calling methods on tables whose window and
 // controls are gone.
 
-#include "ScriptWindowFixture.h"
+#include "tests/scriptui/ScriptWindowFixture.h"
 
-#include "RunableService.h"
-#include "TestSupport.h"
-#include "WorkerMessage.h"
-#include "Utf8.h"
-#include "ScratchFolder.h"
-#include "WorkerScriptHost.h"
+#include "runtime/RunableService.h"
+#include "tests/support/TestSupport.h"
+#include "tests/worker/WorkerMessage.h"
+#include "script/Utf8.h"
+#include "tests/worker/ScratchFolder.h"
+#include "script/WorkerScriptHost.h"
 
 #include <windows.h>
 

@@ -3,15 +3,15 @@
 // that is not well-formed. Nothing crashes, no parse error leaves the
 // markup subsystem, nothing is drawn for what could not be read.
 
-#include "ScriptWindowFixture.h"
-#include "StyleSurface.h"
+#include "tests/scriptui/ScriptWindowFixture.h"
+#include "tests/markup/StyleSurface.h"
 
-#include "ChildProcess.h"
-#include "DebugOutputCapture.h"
-#include "ExitCode.h"
-#include "ForeignDialog.h"
-#include "UniqueHandle.h"
-#include "Utf8.h"
+#include "tests/product/ChildProcess.h"
+#include "tests/support/DebugOutputCapture.h"
+#include "runtime/ExitCode.h"
+#include "tests/support/ForeignDialog.h"
+#include "runtime/UniqueHandle.h"
+#include "script/Utf8.h"
 
 #include <windows.h>
 

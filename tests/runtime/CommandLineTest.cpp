@@ -1,6 +1,6 @@
 // The setup programs' options as deployment tools pass them.
 
-#include "CommandLine.h"
+#include "runtime/CommandLine.h"
 
 #include <gtest/gtest.h>
 

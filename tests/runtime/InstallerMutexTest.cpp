@@ -1,4 +1,4 @@
-#include "InstallerMutex.h"
+#include "runtime/InstallerMutex.h"
 
 #include <gtest/gtest.h>
 

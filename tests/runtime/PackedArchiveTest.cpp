@@ -1,9 +1,9 @@
 // Archives written by the host's lzpack, read back by the installer's reader.
 
-#include "ArchiveFormat.h"
-#include "FileSystem.h"
-#include "PackedArchive.h"
-#include "TestSupport.h"
+#include "runtime/ArchiveFormat.h"
+#include "runtime/FileSystem.h"
+#include "runtime/PackedArchive.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "PrivateTempFolder.h"
+#include "tests/runtime/PrivateTempFolder.h"
 
-#include "UniqueHandle.h"
+#include "runtime/UniqueHandle.h"
 
 #include <atomic>
 

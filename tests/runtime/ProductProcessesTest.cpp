@@ -1,7 +1,7 @@
-#include "DebugOutputCapture.h"
-#include "ProductProcesses.h"
-#include "SharedListWriter.h"
-#include "TestProcess.h"
+#include "tests/support/DebugOutputCapture.h"
+#include "runtime/ProductProcesses.h"
+#include "tests/runtime/SharedListWriter.h"
+#include "tests/runtime/TestProcess.h"
 
 #include <gtest/gtest.h>
 

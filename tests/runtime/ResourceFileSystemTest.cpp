@@ -1,10 +1,10 @@
 // The resource store over real PE resources: the test's own and the
 // installer's.
 
-#include "FileSystem.h"
-#include "ResourceFileSystem.h"
-#include "TestSupport.h"
-#include "UniqueHandle.h"
+#include "runtime/FileSystem.h"
+#include "runtime/ResourceFileSystem.h"
+#include "tests/support/TestSupport.h"
+#include "runtime/UniqueHandle.h"
 
 #include <gtest/gtest.h>
 

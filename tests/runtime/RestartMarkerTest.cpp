@@ -1,8 +1,8 @@
-#include "FileLinks.h"
-#include "PrivateTempFolder.h"
-#include "RestartMarker.h"
-#include "TestSupport.h"
-#include "UniqueHandle.h"
+#include "tests/support/FileLinks.h"
+#include "tests/runtime/PrivateTempFolder.h"
+#include "runtime/RestartMarker.h"
+#include "tests/support/TestSupport.h"
+#include "runtime/UniqueHandle.h"
 
 #include <gtest/gtest.h>
 

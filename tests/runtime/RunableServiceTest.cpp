@@ -1,8 +1,8 @@
 // Work items carried to the UI thread by the runnable service.
 
-#include "MessagePump.h"
-#include "RunableService.h"
-#include "UniqueHandle.h"
+#include "tests/support/MessagePump.h"
+#include "runtime/RunableService.h"
+#include "runtime/UniqueHandle.h"
 
 #include <gtest/gtest.h>
 

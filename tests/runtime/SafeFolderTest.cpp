@@ -3,9 +3,9 @@
 // for a link between listing and deleting, hard links to files elsewhere.
 // Host symbolic links stand for junctions under Wine.
 
-#include "FileLinks.h"
-#include "SafeFolder.h"
-#include "TestSupport.h"
+#include "tests/support/FileLinks.h"
+#include "runtime/SafeFolder.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

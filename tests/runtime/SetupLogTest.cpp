@@ -2,11 +2,11 @@
 // a program of the user can plant at its names in the temp folder, which the
 // elevated setup must neither follow nor write through.
 
-#include "FileLinks.h"
-#include "PrivateTempFolder.h"
-#include "SetupLog.h"
-#include "TestSupport.h"
-#include "UniqueHandle.h"
+#include "tests/support/FileLinks.h"
+#include "tests/runtime/PrivateTempFolder.h"
+#include "runtime/SetupLog.h"
+#include "tests/support/TestSupport.h"
+#include "runtime/UniqueHandle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "SharedListWriter.h"
+#include "tests/runtime/SharedListWriter.h"
 
-#include "SharedProcessList.h"
+#include "runtime/SharedProcessList.h"
 
 #include <algorithm>
 

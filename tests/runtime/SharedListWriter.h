@@ -2,7 +2,7 @@
 // The installed product's side of the shared running-process list: it
 // creates the named mutex and mapping and writes the block.
 
-#include "UniqueHandle.h"
+#include "runtime/UniqueHandle.h"
 
 #include <string_view>
 

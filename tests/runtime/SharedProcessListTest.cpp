@@ -1,5 +1,5 @@
-#include "SharedListWriter.h"
-#include "SharedProcessList.h"
+#include "tests/runtime/SharedListWriter.h"
+#include "runtime/SharedProcessList.h"
 
 #include <gtest/gtest.h>
 

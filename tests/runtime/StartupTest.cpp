@@ -1,10 +1,10 @@
-#include "ExitCode.h"
-#include "ForeignDialog.h"
-#include "PrivateTempFolder.h"
-#include "RestartMarker.h"
-#include "TestProcess.h"
-#include "MessagePump.h"
-#include "TestSupport.h"
+#include "runtime/ExitCode.h"
+#include "tests/support/ForeignDialog.h"
+#include "tests/runtime/PrivateTempFolder.h"
+#include "runtime/RestartMarker.h"
+#include "tests/runtime/TestProcess.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

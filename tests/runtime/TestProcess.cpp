@@ -1,4 +1,4 @@
-#include "TestProcess.h"
+#include "tests/runtime/TestProcess.h"
 
 std::optional<TestProcess> TestProcess::start(const std::wstring& exe, const std::wstring& arguments)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // A program started by a test; ended when the test lets go of it.
 
-#include "UniqueHandle.h"
+#include "runtime/UniqueHandle.h"
 
 #include <optional>
 #include <string>

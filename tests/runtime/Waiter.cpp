@@ -2,7 +2,7 @@
 // ended, or until the test program named on its command line exits, so that a
 // failed test leaves nothing running. It never exits with 0 or -8 itself, so
 // those codes tell that it was ended.
-#include "UniqueHandle.h"
+#include "runtime/UniqueHandle.h"
 
 #include <cwchar>
 

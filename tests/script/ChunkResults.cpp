@@ -1,6 +1,6 @@
-#include "ChunkResults.h"
+#include "tests/script/ChunkResults.h"
 
-#include "ScriptValues.h"
+#include "script/ScriptValues.h"
 
 std::vector<std::string> chunkResults(lua_State* L, std::string_view chunk)
 {

@@ -1,4 +1,4 @@
-#include "DebugOutputListener.h"
+#include "tests/script/DebugOutputListener.h"
 
 #include <algorithm>
 #include <chrono>

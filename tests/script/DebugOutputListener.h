@@ -4,7 +4,7 @@
 // code page. Create it before the process writes any debugger output: the
 // system looks for a monitor only once.
 
-#include "UniqueHandle.h"
+#include "runtime/UniqueHandle.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "ScriptFiles.h"
+#include "tests/script/ScriptFiles.h"
 
 #include <cstring>
 

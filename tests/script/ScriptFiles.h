@@ -2,7 +2,7 @@
 // A FileSystem of in-memory scripts that a test installs as activeFileSystem
 // for its lifetime.
 
-#include "FileSystem.h"
+#include "runtime/FileSystem.h"
 
 #include <map>
 #include <string>

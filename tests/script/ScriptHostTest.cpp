@@ -1,15 +1,15 @@
 // The host of the setup-window script: running scripts, their errors, print,
 // and the bookkeeping calls into the script's own records.
 
-#include "ChunkResults.h"
-#include "DebugOutputListener.h"
-#include "MessageBoxHook.h"
-#include "ScriptBookkeeping.h"
-#include "ScriptFiles.h"
-#include "ScriptHost.h"
-#include "ScriptObjects.h"
-#include "ShippedPrelude.h"
-#include "Utf8.h"
+#include "tests/script/ChunkResults.h"
+#include "tests/script/DebugOutputListener.h"
+#include "tests/support/MessageBoxHook.h"
+#include "script/ScriptBookkeeping.h"
+#include "tests/script/ScriptFiles.h"
+#include "script/ScriptHost.h"
+#include "script/ScriptObjects.h"
+#include "tests/script/ShippedPrelude.h"
+#include "script/Utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "ShippedPrelude.h"
+#include "tests/script/ShippedPrelude.h"
 
-#include "ChunkResults.h"
-#include "TestSupport.h"
+#include "tests/script/ChunkResults.h"
+#include "tests/support/TestSupport.h"
 
 std::vector<std::string> runShippedPrelude(lua_State* L)
 {

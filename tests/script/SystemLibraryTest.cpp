@@ -1,14 +1,14 @@
 // The system library as scripts call it, against Wine's real registry, file
 // system, shell and processes.
 
-#include "ChunkResults.h"
-#include "FileLinks.h"
-#include "MessageBoxHook.h"
-#include "ScriptHost.h"
-#include "SystemLibrary.h"
-#include "TestSupport.h"
-#include "UniqueHandle.h"
-#include "Utf8.h"
+#include "tests/script/ChunkResults.h"
+#include "tests/support/FileLinks.h"
+#include "tests/support/MessageBoxHook.h"
+#include "script/ScriptHost.h"
+#include "script/SystemLibrary.h"
+#include "tests/support/TestSupport.h"
+#include "runtime/UniqueHandle.h"
+#include "script/Utf8.h"
 
 #include <gtest/gtest.h>
 

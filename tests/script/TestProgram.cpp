@@ -4,7 +4,7 @@
 //                                     until the event RELEASE is signalled
 //                                     (at most a minute)
 
-#include "UniqueHandle.h"
+#include "runtime/UniqueHandle.h"
 
 #include <shellapi.h>
 

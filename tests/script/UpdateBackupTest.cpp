@@ -3,14 +3,14 @@
 // finishes what a killed update left, and nothing hostile in the install
 // folder (links, a planted journal) reaches outside it.
 
-#include "ChunkResults.h"
-#include "FileLinks.h"
-#include "FolderRights.h"
-#include "ScriptHost.h"
-#include "TestSupport.h"
-#include "UniqueHandle.h"
-#include "UpdateBackup.h"
-#include "Utf8.h"
+#include "tests/script/ChunkResults.h"
+#include "tests/support/FileLinks.h"
+#include "tests/support/FolderRights.h"
+#include "script/ScriptHost.h"
+#include "tests/support/TestSupport.h"
+#include "runtime/UniqueHandle.h"
+#include "script/UpdateBackup.h"
+#include "script/Utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -2,14 +2,14 @@
 // tree around it, its text, colour and flags, and event handlers driven by
 // real mouse input.
 
-#include "ScriptWindowFixture.h"
+#include "tests/scriptui/ScriptWindowFixture.h"
 
-#include "AttrKey.h"
-#include "AttrKeys.h"
-#include "Edit.h"
-#include "Panel.h"
-#include "PowerPoint.h"
-#include "ProgressBar.h"
+#include "ui/AttrKey.h"
+#include "ui/AttrKeys.h"
+#include "controls/Edit.h"
+#include "ui/Panel.h"
+#include "controls/PowerPoint.h"
+#include "controls/ProgressBar.h"
 
 #include <memory>
 

@@ -4,19 +4,19 @@
 // the test which window it made last. Real windows on the display; every
 // script window still open at the end is destroyed before the state closes.
 
-#include "ButtonControls.h"
-#include "ChunkResults.h"
-#include "Control.h"
-#include "DisplayControls.h"
-#include "LoaderFileSystem.h"
-#include "MarkupSystem.h"
-#include "MessagePump.h"
-#include "RealInput.h"
-#include "ScriptHost.h"
-#include "ShippedPrelude.h"
-#include "TextControls.h"
-#include "UiSystem.h"
-#include "WindowImpl.h"
+#include "controls/ButtonControls.h"
+#include "tests/script/ChunkResults.h"
+#include "ui/Control.h"
+#include "controls/DisplayControls.h"
+#include "tests/markup/LoaderFileSystem.h"
+#include "markup/loader/MarkupSystem.h"
+#include "tests/support/MessagePump.h"
+#include "tests/window/RealInput.h"
+#include "script/ScriptHost.h"
+#include "tests/script/ShippedPrelude.h"
+#include "controls/TextControls.h"
+#include "ui/UiSystem.h"
+#include "ui/window/WindowImpl.h"
 
 #include <gtest/gtest.h>
 

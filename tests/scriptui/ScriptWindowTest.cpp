@@ -2,11 +2,11 @@
 // timers, placing the window, worker notifications, and what is left of the
 // objects once the window is gone.
 
-#include "ScriptWindowFixture.h"
+#include "tests/scriptui/ScriptWindowFixture.h"
 
-#include "MessageBoxHook.h"
-#include "NotifyRunable.h"
-#include "RunableService.h"
+#include "tests/support/MessageBoxHook.h"
+#include "script/NotifyRunable.h"
+#include "runtime/RunableService.h"
 
 #include <thread>
 

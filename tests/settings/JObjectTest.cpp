@@ -1,13 +1,13 @@
 // The JSON value type: what text parses to, where bad text fails, what the
 // compact writer produces, and the errors of misused values.
 
-#include "DebugOutputCapture.h"
-#include "JKeyNotFoundException.h"
-#include "JObject.h"
-#include "JParseException.h"
-#include "JTypeException.h"
-#include "TestSupport.h"
-#include "UniqueHandle.h"
+#include "tests/support/DebugOutputCapture.h"
+#include "settings/JKeyNotFoundException.h"
+#include "settings/JObject.h"
+#include "settings/JParseException.h"
+#include "settings/JTypeException.h"
+#include "tests/support/TestSupport.h"
+#include "runtime/UniqueHandle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Random and mutated text from a fixed seed: the parser either fails with a
 // parse error or gives a value whose compact text parses back to itself.
 
-#include "JObject.h"
-#include "JParseException.h"
+#include "settings/JObject.h"
+#include "settings/JParseException.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The start-up conversion of the media lists, run on product folders that
 // each test builds in a temporary folder of the real file system.
 
-#include "DebugOutputCapture.h"
-#include "FileLinks.h"
-#include "SettingsMigration.h"
-#include "TestSupport.h"
-#include "UniqueHandle.h"
+#include "tests/support/DebugOutputCapture.h"
+#include "tests/support/FileLinks.h"
+#include "settings/SettingsMigration.h"
+#include "tests/support/TestSupport.h"
+#include "runtime/UniqueHandle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "DebugOutputCapture.h"
+#include "tests/support/DebugOutputCapture.h"
 
 #include <mutex>
 

@@ -1,8 +1,8 @@
-#include "FileLinks.h"
+#include "tests/support/FileLinks.h"
 
-#include "SafeFolder.h"
-#include "TestSupport.h"
-#include "UniqueHandle.h"
+#include "runtime/SafeFolder.h"
+#include "tests/support/TestSupport.h"
+#include "runtime/UniqueHandle.h"
 
 #include <winioctl.h>
 

@@ -1,6 +1,6 @@
-#include "FolderRights.h"
+#include "tests/support/FolderRights.h"
 
-#include "UniqueHandle.h"
+#include "runtime/UniqueHandle.h"
 
 #include <aclapi.h>
 #include <sddl.h>

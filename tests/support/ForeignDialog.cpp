@@ -1,4 +1,4 @@
-#include "ForeignDialog.h"
+#include "tests/support/ForeignDialog.h"
 
 namespace {
 

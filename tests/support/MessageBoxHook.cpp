@@ -1,4 +1,4 @@
-#include "MessageBoxHook.h"
+#include "tests/support/MessageBoxHook.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,6 +1,6 @@
-#include "MessagePump.h"
+#include "tests/support/MessagePump.h"
 
-#include "UniqueHandle.h"
+#include "runtime/UniqueHandle.h"
 
 namespace TestSupport {
 

@@ -1,6 +1,6 @@
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 
-#include "UniqueHandle.h"
+#include "runtime/UniqueHandle.h"
 
 namespace TestSupport {
 

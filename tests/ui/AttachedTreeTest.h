@@ -2,10 +2,10 @@
 // Fixture: a control tree whose root is attached to a fake window, and
 // detached again (while the handler log still exists) at the end.
 
-#include "Control.h"
-#include "FakeControlWindow.h"
-#include "HandlerLog.h"
-#include "Panel.h"
+#include "ui/Control.h"
+#include "tests/ui/FakeControlWindow.h"
+#include "tests/ui/HandlerLog.h"
+#include "ui/Panel.h"
 
 #include <gtest/gtest.h>
 

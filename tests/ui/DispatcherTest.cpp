@@ -1,9 +1,9 @@
-#include "EventId.h"
-#include "FakeControlWindow.h"
-#include "Grid.h"
-#include "HandlerLog.h"
-#include "MessagePump.h"
-#include "UiSystem.h"
+#include "ui/EventId.h"
+#include "tests/ui/FakeControlWindow.h"
+#include "ui/Grid.h"
+#include "tests/ui/HandlerLog.h"
+#include "tests/support/MessagePump.h"
+#include "ui/UiSystem.h"
 
 #include <gtest/gtest.h>
 

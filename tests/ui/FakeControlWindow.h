@@ -1,8 +1,8 @@
 #pragma once
 // A stand-in for the window host: records what the control tree asks of it.
 
-#include "ControlIdMap.h"
-#include "IControlWindow.h"
+#include "ui/ControlIdMap.h"
+#include "ui/IControlWindow.h"
 
 #include <vector>
 

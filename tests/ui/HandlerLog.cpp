@@ -1,4 +1,4 @@
-#include "HandlerLog.h"
+#include "tests/ui/HandlerLog.h"
 
 void HandlerLog::Handler::onEvent(Control* sender, Event* event)
 {

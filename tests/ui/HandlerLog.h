@@ -2,7 +2,7 @@
 // Event handlers for tests that note, in order, who ran, for which event and
 // sender, and may act (consume, remove others, destroy controls) when they do.
 
-#include "Control.h"
+#include "ui/Control.h"
 
 #include <deque>
 #include <functional>

@@ -1,12 +1,12 @@
-#include "AttachedTreeTest.h"
-#include "AttrKeys.h"
-#include "Canvas.h"
-#include "DockPanel.h"
-#include "EnumWords.h"
-#include "Geometry.h"
-#include "Grid.h"
-#include "StackPanel.h"
-#include "WindowLayout.h"
+#include "tests/ui/AttachedTreeTest.h"
+#include "ui/AttrKeys.h"
+#include "ui/Canvas.h"
+#include "ui/DockPanel.h"
+#include "ui/EnumWords.h"
+#include "tests/ui/Geometry.h"
+#include "ui/Grid.h"
+#include "ui/StackPanel.h"
+#include "ui/WindowLayout.h"
 
 #include <gtest/gtest.h>
 

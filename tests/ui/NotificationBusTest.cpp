@@ -1,5 +1,5 @@
-#include "NotificationBus.h"
-#include "UiSystem.h"
+#include "ui/NotificationBus.h"
+#include "ui/UiSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Runs the UI system for the life of the scope.
 
-#include "UiSystem.h"
+#include "ui/UiSystem.h"
 
 class UiSystemScope {
 public:

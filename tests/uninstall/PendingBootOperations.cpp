@@ -1,6 +1,6 @@
-#include "PendingBootOperations.h"
+#include "tests/uninstall/PendingBootOperations.h"
 
-#include "UniqueHandle.h"
+#include "runtime/UniqueHandle.h"
 
 #include <algorithm>
 

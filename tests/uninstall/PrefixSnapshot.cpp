@@ -1,8 +1,8 @@
-#include "PrefixSnapshot.h"
+#include "tests/uninstall/PrefixSnapshot.h"
 
-#include "GuiProgram.h"
-#include "TestSupport.h"
-#include "UniqueHandle.h"
+#include "tests/e2e/GuiProgram.h"
+#include "tests/support/TestSupport.h"
+#include "runtime/UniqueHandle.h"
 
 #include <shlobj.h>
 

@@ -1,9 +1,9 @@
-#include "PreparedInstallation.h"
+#include "tests/uninstall/PreparedInstallation.h"
 
-#include "SystemLibrary.h"
-#include "TestSupport.h"
-#include "UniqueHandle.h"
-#include "Utf8Text.h"
+#include "script/SystemLibrary.h"
+#include "tests/support/TestSupport.h"
+#include "runtime/UniqueHandle.h"
+#include "tests/uninstall/Utf8Text.h"
 
 #include <lua.hpp>
 #include <shlobj.h>

@@ -2,11 +2,11 @@
 // environment variable, removing a registry key left empty; and the removal
 // list, which must stay the installer's payload list.
 
-#include "PendingBootOperations.h"
-#include "SystemLibrary.h"
-#include "TestSupport.h"
-#include "UniqueHandle.h"
-#include "Utf8Text.h"
+#include "tests/uninstall/PendingBootOperations.h"
+#include "script/SystemLibrary.h"
+#include "tests/support/TestSupport.h"
+#include "runtime/UniqueHandle.h"
+#include "tests/uninstall/Utf8Text.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>

@@ -1,8 +1,8 @@
-#include "UninstallFixture.h"
+#include "tests/uninstall/UninstallFixture.h"
 
-#include "MessagePump.h"
-#include "PreparedInstallation.h"
-#include "TestSupport.h"
+#include "tests/support/MessagePump.h"
+#include "tests/uninstall/PreparedInstallation.h"
+#include "tests/support/TestSupport.h"
 
 #include <shlobj.h>
 #include <shlwapi.h>

@@ -8,11 +8,11 @@
 // is the one showing. Offsets are those of uninstall.xml, relative to the
 // window's top-left corner.
 
-#include "E2eDriver.h"
-#include "PendingBootOperations.h"
-#include "PrefixSnapshot.h"
-#include "PrivateTempFolder.h"
-#include "UniqueHandle.h"
+#include "tests/e2e/E2eDriver.h"
+#include "tests/uninstall/PendingBootOperations.h"
+#include "tests/uninstall/PrefixSnapshot.h"
+#include "tests/runtime/PrivateTempFolder.h"
+#include "runtime/UniqueHandle.h"
 
 #include <gtest/gtest.h>
 

@@ -2,17 +2,17 @@
 // system's program list, worked by real mouse clicks, and the prefix compared
 // afterwards with its state before the product was installed.
 
-#include "UninstallFixture.h"
+#include "tests/uninstall/UninstallFixture.h"
 
-#include "ExitCode.h"
-#include "FolderRights.h"
-#include "MessagePump.h"
-#include "PlantedDlls.h"
-#include "PreparedInstallation.h"
-#include "RestartMarker.h"
-#include "SharedListWriter.h"
-#include "TestSupport.h"
-#include "Utf8Text.h"
+#include "runtime/ExitCode.h"
+#include "tests/support/FolderRights.h"
+#include "tests/support/MessagePump.h"
+#include "tests/e2e/PlantedDlls.h"
+#include "tests/uninstall/PreparedInstallation.h"
+#include "runtime/RestartMarker.h"
+#include "tests/runtime/SharedListWriter.h"
+#include "tests/support/TestSupport.h"
+#include "tests/uninstall/Utf8Text.h"
 
 #include <gtest/gtest.h>
 

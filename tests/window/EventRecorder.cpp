@@ -1,7 +1,7 @@
-#include "EventRecorder.h"
+#include "tests/window/EventRecorder.h"
 
-#include "EventId.h"
-#include "MessagePump.h"
+#include "ui/EventId.h"
+#include "tests/support/MessagePump.h"
 
 #include <algorithm>
 #include <map>

@@ -3,7 +3,7 @@
 // "<control> <event> <routing>" (key events add their key code), and waits
 // for expected ones while pumping messages.
 
-#include "Control.h"
+#include "ui/Control.h"
 
 #include <deque>
 #include <functional>

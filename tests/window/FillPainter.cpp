@@ -1,4 +1,4 @@
-#include "FillPainter.h"
+#include "tests/window/FillPainter.h"
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,7 @@
 // opaque) fills the control's rectangle with that colour, premultiplied, so
 // that layered windows show it with its alpha. Notes every fill's clip box.
 
-#include "IStylePainter.h"
+#include "ui/IStylePainter.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
 // Mouse and keyboard input, fed through the system's input queue, and the
 // control events the window turns it into.
 
-#include "WindowFixture.h"
+#include "tests/window/WindowFixture.h"
 
-#include "EventId.h"
+#include "ui/EventId.h"
 
 #include <algorithm>
 #include <string>

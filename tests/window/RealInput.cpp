@@ -1,6 +1,6 @@
-#include "RealInput.h"
+#include "tests/window/RealInput.h"
 
-#include "MessagePump.h"
+#include "tests/support/MessagePump.h"
 
 #include <cstdint>
 

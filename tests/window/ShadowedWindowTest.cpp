@@ -1,17 +1,17 @@
 // Script windows and their click-through shadow frame, with the installer's
 // own layouts and skin.
 
-#include "WindowFixture.h"
+#include "tests/window/WindowFixture.h"
 
-#include "Controls.h"
-#include "EventId.h"
-#include "LoaderFileSystem.h"
-#include "LoaderPreviewPng.h"
-#include "MarkupSystem.h"
-#include "OffscreenSurface.h"
-#include "ProxyWindow.h"
-#include "ShadowedWindow.h"
-#include "TestSupport.h"
+#include "controls/Controls.h"
+#include "ui/EventId.h"
+#include "tests/markup/LoaderFileSystem.h"
+#include "tests/markup/LoaderPreviewPng.h"
+#include "markup/loader/MarkupSystem.h"
+#include "markup/graphics/OffscreenSurface.h"
+#include "ui/window/ProxyWindow.h"
+#include "ui/window/ShadowedWindow.h"
+#include "tests/support/TestSupport.h"
 
 #include <algorithm>
 #include <string>

@@ -2,7 +2,7 @@
 // Runs test steps from inside whatever loop pumps messages (a modal loop,
 // say): each step waits until its condition holds, polled on a short timer.
 
-#include "Timer.h"
+#include "ui/Timer.h"
 
 #include <deque>
 #include <functional>

@@ -2,8 +2,8 @@
 // A control painted alone onto a white off-screen surface, to read its
 // pixels back.
 
-#include "Control.h"
-#include "OffscreenSurface.h"
+#include "ui/Control.h"
+#include "markup/graphics/OffscreenSurface.h"
 
 #include <windows.h>
 

@@ -3,17 +3,17 @@
 // built in code and placed at exact pixels, and real windows shown on the
 // display. Windows still open at the end are destroyed before the system.
 
-#include "AttrKeys.h"
-#include "Control.h"
-#include "EnumWords.h"
-#include "EventRecorder.h"
-#include "FillPainter.h"
-#include "Grid.h"
-#include "../ui/Geometry.h"
-#include "MessagePump.h"
-#include "RealInput.h"
-#include "UiSystem.h"
-#include "WindowImpl.h"
+#include "ui/AttrKeys.h"
+#include "ui/Control.h"
+#include "ui/EnumWords.h"
+#include "tests/window/EventRecorder.h"
+#include "tests/window/FillPainter.h"
+#include "ui/Grid.h"
+#include "tests/ui/Geometry.h"
+#include "tests/support/MessagePump.h"
+#include "tests/window/RealInput.h"
+#include "ui/UiSystem.h"
+#include "ui/window/WindowImpl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The window host: sizing, the modal loop, the invalid area of layered
 // windows, timers, the caret and tooltips, on real windows.
 
-#include "WindowFixture.h"
+#include "tests/window/WindowFixture.h"
 
-#include "EventId.h"
-#include "OffscreenSurface.h"
-#include "StepTimer.h"
-#include "Timer.h"
-#include "WindowHandles.h"
+#include "ui/EventId.h"
+#include "markup/graphics/OffscreenSurface.h"
+#include "tests/window/StepTimer.h"
+#include "ui/Timer.h"
+#include "ui/window/WindowHandles.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,7 +1,7 @@
-#include "FilterRegistration.h"
+#include "tests/worker/FilterRegistration.h"
 
-#include "ChildProcess.h"
-#include "UniqueHandle.h"
+#include "tests/product/ChildProcess.h"
+#include "runtime/UniqueHandle.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "HeldFile.h"
+#include "tests/worker/HeldFile.h"
 
 HeldFile::HeldFile(std::wstring path)
     : m_path(std::move(path)),

@@ -2,7 +2,7 @@
 // Another thread of this process holds a file open without sharing, as a
 // running program holds its own files, until release() or destruction.
 
-#include "UniqueHandle.h"
+#include "runtime/UniqueHandle.h"
 
 #include <string>
 

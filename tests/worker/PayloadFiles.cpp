@@ -1,7 +1,7 @@
-#include "PayloadFiles.h"
+#include "tests/worker/PayloadFiles.h"
 
-#include "MessagePump.h"
-#include "UniqueHandle.h"
+#include "tests/support/MessagePump.h"
+#include "runtime/UniqueHandle.h"
 
 #include <windows.h>
 

@@ -3,7 +3,7 @@
 // activeFileSystem for its lifetime. It counts what is read and given back,
 // which tells when a worker has finished with its script and archive.
 
-#include "FileSystem.h"
+#include "runtime/FileSystem.h"
 
 #include <atomic>
 #include <map>

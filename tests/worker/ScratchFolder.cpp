@@ -1,6 +1,6 @@
-#include "ScratchFolder.h"
+#include "tests/worker/ScratchFolder.h"
 
-#include "UniqueHandle.h"
+#include "runtime/UniqueHandle.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
-#include "WindowStandIn.h"
+#include "tests/worker/WindowStandIn.h"
 
-#include "Event.h"
-#include "UiSystem.h"
+#include "ui/Event.h"
+#include "ui/UiSystem.h"
 
 WindowStandIn::WindowStandIn(Answer answer) : m_answer(std::move(answer))
 {

@@ -3,7 +3,7 @@
 // notification bus for its lifetime, it records every worker message and
 // answers it as the test says.
 
-#include "WorkerMessage.h"
+#include "tests/worker/WorkerMessage.h"
 
 #include <cstdint>
 #include <functional>

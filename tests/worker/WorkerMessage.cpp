@@ -1,4 +1,4 @@
-#include "WorkerMessage.h"
+#include "tests/worker/WorkerMessage.h"
 
 #include <lua.hpp>
 

@@ -2,25 +2,25 @@
 // archive on a worker thread, talking over the notification bus to a window
 // stand-in, on Wine's real file system and registry.
 
-#include "FileLinks.h"
-#include "FilterRegistration.h"
-#include "HeldFile.h"
-#include "PayloadFiles.h"
+#include "tests/support/FileLinks.h"
+#include "tests/worker/FilterRegistration.h"
+#include "tests/worker/HeldFile.h"
+#include "tests/worker/PayloadFiles.h"
 #include "ReleaseFacts.h"
-#include "ScratchFolder.h"
-#include "WindowStandIn.h"
+#include "tests/worker/ScratchFolder.h"
+#include "tests/worker/WindowStandIn.h"
 
-#include "ChildProcess.h"
-#include "DebugOutputCapture.h"
-#include "ForeignDialog.h"
-#include "MessagePump.h"
-#include "RunableService.h"
-#include "ScriptHost.h"
-#include "SharedProcessList.h"
-#include "TestSupport.h"
-#include "UiSystem.h"
-#include "Utf8.h"
-#include "WorkerScriptHost.h"
+#include "tests/product/ChildProcess.h"
+#include "tests/support/DebugOutputCapture.h"
+#include "tests/support/ForeignDialog.h"
+#include "tests/support/MessagePump.h"
+#include "runtime/RunableService.h"
+#include "script/ScriptHost.h"
+#include "runtime/SharedProcessList.h"
+#include "tests/support/TestSupport.h"
+#include "ui/UiSystem.h"
+#include "script/Utf8.h"
+#include "script/WorkerScriptHost.h"
 
 #include <gtest/gtest.h>
 

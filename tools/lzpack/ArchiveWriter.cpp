@@ -1,6 +1,6 @@
-#include "ArchiveWriter.h"
+#include "tools/lzpack/ArchiveWriter.h"
 
-#include "ArchiveFormat.h"
+#include "runtime/ArchiveFormat.h"
 
 #include <lzma.h>
 

@@ -1,8 +1,8 @@
 // lzpack: writes, lists and unpacks the installer's packed archives.
 
-#include "ArchiveWriter.h"
-#include "FileSystem.h"
-#include "PackedArchive.h"
+#include "tools/lzpack/ArchiveWriter.h"
+#include "runtime/FileSystem.h"
+#include "runtime/PackedArchive.h"
 
 #include <lzma.h>
 

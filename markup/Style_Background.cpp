@@ -1,8 +1,0 @@
-#include "Style_Background.h"
-
-#include "AttrKeys.h"
-
-void Style_Background::draw(HDC hdc, const RECT& rect, Control&)
-{
-    paintSkin(hdc, rect, AttrKeys::img);
-}

@@ -1,9 +1,0 @@
-#include "Style_Button.h"
-
-#include "AttrKeys.h"
-
-void Style_Button::draw(HDC hdc, const RECT& rect, Control& control)
-{
-    Style::draw(hdc, rect, control);
-    drawButtonText(hdc, rect, control);
-}

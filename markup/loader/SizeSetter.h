@@ -1,0 +1,14 @@
+#pragma once
+// Two integers as "%d,%d" scans them; what does not parse is 0.
+
+#include "markup/loader/ISetter.h"
+
+namespace duiField {
+
+class SizeSetter : public ISetter {
+public:
+    using ISetter::ISetter;
+    void set(Object& target, std::wstring_view value) const override;
+};
+
+} // namespace duiField

@@ -1,0 +1,36 @@
+#include "markup/style/Style_CheckButtonEx.h"
+
+#include "ui/AttrKeys.h"
+#include "markup/graphics/Image.h"
+
+#include "ui/Control.h"
+
+namespace {
+
+int frameOf(bool checked, bool enabled, bool pressed, bool hover)
+{
+    const int group = checked ? 4 : 0;
+    if (!enabled)
+        return group + 3;
+    if (pressed)
+        return group + 2;
+    return group + (hover ? 1 : 0);
+}
+
+} // namespace
+
+void Style_CheckButtonEx::draw(HDC hdc, const RECT& rect, Control& control)
+{
+    int stripWidth = 0;
+    if (Image* strip = imageOf(AttrKeys::src)) {
+        const int frameHeight = strip->height() / 8;
+        const int frame = frameOf(isChecked(control), isEnabled(control), isPressed(control), isHover(control));
+        strip->drawRegion(hdc, rect.left, rect.top, strip->width(), frameHeight, frame * frameHeight, strip->width(),
+                          frameHeight);
+        stripWidth = strip->width();
+    }
+    RECT textRect = rect;
+    textRect.left = rect.left + stripWidth + control.scaled(iconGap() + 2);
+    drawDcFontText(hdc, textRect, textOf(control, AttrKeys::text), textColourOr(0xFFFFFF));
+    drawFocusMark(hdc, rect, control);
+}

@@ -1,8 +1,0 @@
-#include "WindowTimer.h"
-
-#include "WindowImpl.h"
-
-void WindowTimer::onTimer()
-{
-    m_owner.toggleCaret();
-}
