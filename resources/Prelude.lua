@@ -277,6 +277,22 @@ end
 ------------------------------------------------------------------------------
 -- Helpers of the window scripts.
 
+-- The window of a layout with the product's icon and `title`, centred on
+-- the screen; when the layout gives no window, `damaged` is said plainly,
+-- the exit code is set and nil comes back.
+local function openSetupWindow(layout, title, damaged)
+    local window = createWindow(layout)
+    if not window then
+        showMessageBox(damaged, "错误", MB_OK + MB_ICONEXCLAMATION)
+        setExitCode(exitCode.failed)
+        return nil
+    end
+    window:setIcon(2)
+    window:setTitle(title)
+    window:centerScreen()
+    return window
+end
+
 local function switchPage(from, to)
     to:setVisible(true)
     from:setVisible(false)

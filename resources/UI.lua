@@ -101,16 +101,12 @@ local EXPLORER = windowsFolder .. "\\explorer.exe"
 ------------------------------------------------------------------------------
 -- The window and its controls.
 
-local window = createWindow("mainframe.xml")
+-- A damaged installer says so plainly rather than fail at the first use.
+local window = openSetupWindow("mainframe.xml", release.displayName .. "安装程序",
+    "安装程序已损坏，无法显示安装界面，请重新下载安装程序。")
 if not window then
-    -- A damaged installer: say so plainly rather than fail at the first use.
-    showMessageBox("安装程序已损坏，无法显示安装界面，请重新下载安装程序。", "错误", MB_OK + MB_ICONEXCLAMATION)
-    setExitCode(exitCode.failed)
     return
 end
-window:setIcon(2)
-window:setTitle(release.displayName .. "安装程序")
-window:centerScreen()
 
 local licencePage = window:getChild(1000)
 local agreeBox = window:getChild(1001)

@@ -49,10 +49,11 @@ end
 ------------------------------------------------------------------------------
 -- The window and its controls.
 
-local window = createWindow("uninstall.xml")
-window:setIcon(2)
-window:setTitle(release.product .. "卸载程序")
-window:centerScreen()
+local window = openSetupWindow("uninstall.xml", release.product .. "卸载程序",
+    "卸载程序已损坏，无法显示卸载界面。")
+if not window then
+    return
+end
 
 local confirmPage = window:getChild(1000)
 local userDataBox = window:getChild(1001)
