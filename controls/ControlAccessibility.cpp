@@ -2,6 +2,7 @@
 
 #include "controls/AccessibleControl.h"
 
+#include "runtime/SystemModule.h"
 #include "ui/UiSystem.h"
 
 void ControlAccessibility::install()
@@ -16,13 +17,12 @@ bool ControlAccessibility::load()
         return m_lresultFromObject != nullptr;
     m_tried = true;
     // Not a known library: only the system folder's copy may be loaded.
-    m_library.reset(LoadLibraryExW(L"oleacc.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+    m_library = SystemModule::load(L"oleacc.dll");
     if (!m_library)
         return false;
-    m_lresultFromObject = reinterpret_cast<LresultFromObjectFunction>(
-        reinterpret_cast<void*>(GetProcAddress(m_library.get(), "LresultFromObject")));
-    m_createStdAccessibleObject = reinterpret_cast<CreateStdAccessibleObjectFunction>(
-        reinterpret_cast<void*>(GetProcAddress(m_library.get(), "CreateStdAccessibleObject")));
+    m_lresultFromObject = SystemModule::function<LresultFromObjectFunction>(m_library.get(), "LresultFromObject");
+    m_createStdAccessibleObject =
+        SystemModule::function<CreateStdAccessibleObjectFunction>(m_library.get(), "CreateStdAccessibleObject");
     return m_lresultFromObject != nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "script/RestartManager.h"
 
+#include "runtime/SystemModule.h"
 #include "runtime/UniqueHandle.h"
 
 #include <restartmanager.h>
@@ -26,26 +27,20 @@ struct Library {
     bool complete() const { return startSession && endSession && registerResources && getList; }
 };
 
-template <typename Function>
-Function entry(HMODULE module, const char* name)
-{
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
 // From the system folder only: a library of that name in the setup's own or
-// the current folder is never loaded. Systems without that search flag (no
-// update KB2533623) fail the call and count as having no Restart Manager.
+// the current folder is never loaded. Systems without it (before Vista) count
+// as having no Restart Manager.
 Library loadLibrary()
 {
     Library library;
-    library.module.reset(LoadLibraryExW(L"rstrtmgr.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+    library.module = SystemModule::load(L"rstrtmgr.dll");
     if (!library.module)
         return library;
     HMODULE module = library.module.get();
-    library.startSession = entry<StartSession>(module, "RmStartSession");
-    library.endSession = entry<EndSession>(module, "RmEndSession");
-    library.registerResources = entry<RegisterResources>(module, "RmRegisterResources");
-    library.getList = entry<GetList>(module, "RmGetList");
+    library.startSession = SystemModule::function<StartSession>(module, "RmStartSession");
+    library.endSession = SystemModule::function<EndSession>(module, "RmEndSession");
+    library.registerResources = SystemModule::function<RegisterResources>(module, "RmRegisterResources");
+    library.getList = SystemModule::function<GetList>(module, "RmGetList");
     return library;
 }
 
