@@ -119,14 +119,15 @@ end
 
 -- Every file the update replaces is first moved into the backup, so that
 -- the update can be rolled back: the files from `from` on up to the first
--- that cannot be.
+-- that cannot be, with one write of the backup's journal for all of them.
 local function backUpBatch(names, from)
-    local batch = {}
+    local paths = {}
     for i = from, #names do
-        if not backUpFile(installPath .. names[i]) then
-            break
-        end
-        batch[#batch + 1] = names[i]
+        paths[#paths + 1] = installPath .. names[i]
+    end
+    local batch = {}
+    for i = 1, backUpFiles(paths) do
+        batch[i] = names[from + i - 1]
     end
     return batch
 end

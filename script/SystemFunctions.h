@@ -68,6 +68,7 @@ int isWin8(lua_State* L);
 // Updates: rollback, disk space, versions, programs holding files
 int beginUpdate(lua_State* L);
 int backUpFile(lua_State* L);
+int backUpFiles(lua_State* L);
 int recordComServer(lua_State* L);
 int rollbackUpdate(lua_State* L);
 int commitUpdate(lua_State* L);

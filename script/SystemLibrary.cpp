@@ -67,6 +67,7 @@ constexpr Function kFunctions[] = {
     {"openWebAddress", SystemFunctions::openWebAddress, true},
     {"beginUpdate", SystemFunctions::beginUpdate, true},
     {"backUpFile", SystemFunctions::backUpFile, true},
+    {"backUpFiles", SystemFunctions::backUpFiles, false},
     {"recordComServer", SystemFunctions::recordComServer, true},
     {"rollbackUpdate", SystemFunctions::rollbackUpdate, true},
     {"commitUpdate", SystemFunctions::commitUpdate, true},

@@ -158,6 +158,15 @@ int backUpFile(lua_State* L)
     return 1;
 }
 
+// A list of paths backed up with one journal flush: how many of them, from
+// the first on, were backed up before one could not be.
+int backUpFiles(lua_State* L)
+{
+    UpdateBackup* update = runningUpdate(L);
+    lua_pushinteger(L, update ? lua_Integer(update->backUp(textsOfTable(L, 1))) : 0);
+    return 1;
+}
+
 int recordComServer(lua_State* L)
 {
     UpdateBackup* update = runningUpdate(L);

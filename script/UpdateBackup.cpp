@@ -28,7 +28,12 @@ constexpr DWORD kRegistrationTimeoutMs = 30000;
 // Journal kinds.
 constexpr const wchar_t* kMoved = L"moved"; // relative path, moved into the backup
 constexpr const wchar_t* kNew = L"new";     // relative path that did not exist
-constexpr const wchar_t* kDone = L"done";   // the update succeeded
+
+// The journal of an update that succeeded is renamed: a rename, which the
+// file system records in order with the deletions that follow it, so the
+// mark is on disk whenever they are, without a flush after the payload was
+// written.
+constexpr const wchar_t* kCommittedName = L"journal.done";
 
 std::wstring withSlash(std::wstring folder)
 {
@@ -370,10 +375,6 @@ bool restore(const std::wstring& installFolder, const std::wstring& backup, cons
     return complete;
 }
 
-bool hasLine(const std::vector<UpdateJournal::Line>& lines, const wchar_t* kind)
-{
-    return std::any_of(lines.begin(), lines.end(), [&](const UpdateJournal::Line& line) { return line.kind == kind; });
-}
 
 } // namespace
 
@@ -458,11 +459,12 @@ UpdateBackup::Recovery UpdateBackup::recoverBackup(const std::wstring& installFo
     if (!journal && GetLastError() != ERROR_FILE_NOT_FOUND)
         return Recovery::Failed;
     const std::vector<UpdateJournal::Line> lines = journal ? UpdateJournal::read(journal.get()) : std::vector<UpdateJournal::Line>();
-    const bool succeeded = hasLine(lines, kDone);
+    const std::wstring committed = folder + kCommittedName;
+    const bool succeeded = !journal && exists(attributesOf(committed));
     if (!succeeded && !restore(installFolder, folder, lines))
         return Recovery::Failed;
     journal.reset();
-    removeBackupFolder(folder, journalPath, std::move(lock));
+    removeBackupFolder(folder, succeeded ? committed : journalPath, std::move(lock));
     return succeeded ? Recovery::Completed : Recovery::RolledBack;
 }
 
@@ -472,29 +474,51 @@ void UpdateBackup::recoverInterrupted()
         recoverFolder(folder);
 }
 
-bool UpdateBackup::backUp(const std::wstring& path)
+// What a path needs before the update replaces it.
+UpdateBackup::Step UpdateBackup::stepFor(const std::wstring& path) const
 {
-    if (m_finished)
-        return false;
     const std::optional<std::wstring> relative = relativeInside(m_installFolder, path);
     if (!relative || !reachedWithoutLinks(m_installFolder, *relative))
-        return false;
-    if (!m_recorded.insert(lower(*relative)).second)
-        return true;
-    const std::wstring target = m_installFolder + *relative;
-    const DWORD attributes = attributesOf(target);
-    bool done = false;
-    if (!exists(attributes)) {
-        done = m_journal.append(kNew, *relative);
-    } else if (isFolder(attributes) && !isLink(attributes)) {
-        done = true;
-    } else if (m_journal.append(kMoved, *relative)) {
-        const std::wstring saved = m_backupFolder + *relative;
-        createParentsInside(m_backupFolder, *relative);
-        done = MoveFileExW(target.c_str(), saved.c_str(), 0);
+        return {Step::Refused, {}};
+    if (m_recorded.count(lower(*relative)))
+        return {Step::Nothing, *relative};
+    const DWORD attributes = attributesOf(m_installFolder + *relative);
+    if (!exists(attributes))
+        return {Step::RecordNew, *relative};
+    if (isFolder(attributes) && !isLink(attributes))
+        return {Step::Nothing, *relative};
+    return {Step::Move, *relative};
+}
+
+size_t UpdateBackup::backUp(const std::vector<std::wstring>& paths)
+{
+    if (m_finished)
+        return 0;
+    std::vector<Step> steps;
+    std::vector<UpdateJournal::Line> lines;
+    for (const std::wstring& path : paths) {
+        const Step step = stepFor(path);
+        if (step.kind == Step::Refused)
+            break;
+        if (step.kind == Step::RecordNew)
+            lines.push_back({kNew, step.relative});
+        else if (step.kind == Step::Move)
+            lines.push_back({kMoved, step.relative});
+        steps.push_back(step);
     }
-    if (!done)
-        m_recorded.erase(lower(*relative));
+    if (!lines.empty() && !m_journal.append(lines))
+        return 0;
+    size_t done = 0;
+    for (const Step& step : steps) {
+        if (step.kind == Step::Move) {
+            createParentsInside(m_backupFolder, step.relative);
+            const std::wstring target = m_installFolder + step.relative;
+            if (!MoveFileExW(target.c_str(), (m_backupFolder + step.relative).c_str(), 0))
+                break;
+        }
+        m_recorded.insert(lower(step.relative));
+        ++done;
+    }
     return done;
 }
 
@@ -518,11 +542,12 @@ bool UpdateBackup::commit()
 {
     if (m_finished)
         return false;
-    if (!m_journal.append(kDone, {}))
+    m_journal.close();
+    const std::wstring committed = m_backupFolder + kCommittedName;
+    if (!MoveFileExW((m_backupFolder + kJournalName).c_str(), committed.c_str(), 0))
         return false;
     m_finished = true;
-    m_journal.close();
-    removeBackupFolder(m_backupFolder, m_backupFolder + kJournalName, std::move(m_folderLock));
+    removeBackupFolder(m_backupFolder, committed, std::move(m_folderLock));
     removeRecord(m_installFolder);
     return true;
 }

@@ -47,7 +47,11 @@ public:
     // existing file is moved into the backup, a missing path is recorded as
     // new; an existing folder needs nothing. False for a path outside the
     // install folder or a file that cannot be moved (held by a program).
-    bool backUp(const std::wstring& path);
+    bool backUp(const std::wstring& path) { return backUp(std::vector<std::wstring>{path}) == 1; }
+    // The same for each path in turn, with the journal written and flushed
+    // once for all of them first (a line for a step never taken is
+    // harmless); stops at the first that fails. How many were backed up.
+    size_t backUp(const std::vector<std::wstring>& paths);
     // A COM server registered before the update, kept in the machine-wide
     // record; registered again with regsvr32 after a rollback has put the
     // files back.
@@ -61,6 +65,12 @@ public:
 
 private:
     UpdateBackup(std::wstring installFolder, std::wstring backupFolder, UniqueHandle folderLock, UpdateJournal journal);
+    struct Step {
+        enum Kind { Refused, Nothing, RecordNew, Move } kind;
+        std::wstring relative;
+    };
+    Step stepFor(const std::wstring& path) const;
+
     enum class Recovery { Nothing, Completed, RolledBack, Failed };
     static Recovery recoverBackup(const std::wstring& installFolder, const std::wstring& backupFolder);
 

@@ -43,10 +43,12 @@ std::vector<UpdateJournal::Line> UpdateJournal::read(HANDLE file)
     return lines;
 }
 
-bool UpdateJournal::append(const std::wstring& kind, const std::wstring& argument)
+bool UpdateJournal::append(const std::vector<Line>& lines)
 {
-    const std::string line = toUtf8(kind) + '\t' + toUtf8(argument) + '\n';
+    std::string text;
+    for (const Line& line : lines)
+        text += toUtf8(line.kind) + '\t' + toUtf8(line.argument) + '\n';
     DWORD written = 0;
-    return m_file && WriteFile(m_file.get(), line.data(), DWORD(line.size()), &written, nullptr) &&
-           written == line.size() && FlushFileBuffers(m_file.get());
+    return m_file && WriteFile(m_file.get(), text.data(), DWORD(text.size()), &written, nullptr) &&
+           written == text.size() && FlushFileBuffers(m_file.get());
 }

@@ -24,7 +24,9 @@ public:
     UpdateJournal() = default;
     bool valid() const { return bool(m_file); }
     // True once the line is on the disk.
-    bool append(const std::wstring& kind, const std::wstring& argument);
+    bool append(const std::wstring& kind, const std::wstring& argument) { return append({{kind, argument}}); }
+    // Every line in one write and one flush; true once they are on the disk.
+    bool append(const std::vector<Line>& lines);
     void close() { m_file.reset(); }
 
 private:

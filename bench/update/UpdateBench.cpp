@@ -1,8 +1,8 @@
-// The real LG.lua updating an earlier installation of the large payload,
-// as it ships (every replaced file first moved into the backup, a journal
-// flushed before each step, the backup removed at the end) against the same
+// The real LG.lua updating an earlier installation of the large payload as
+// it ships (every replaced file first moved into the backup, the journal
+// flushed before the moves, the backup removed at the end) against the same
 // script with the backup functions standing in as no-ops, where extraction
-// simply replaces each file.
+// simply replaces each file. Each update starts from a settled disk.
 
 #include "bench/BenchSupport.h"
 #include "tests/worker/FilterRegistration.h"
@@ -12,6 +12,7 @@
 #include "tests/worker/ScratchFolder.h"
 #include "tests/support/TestSupport.h"
 #include "ui/UiSystem.h"
+#include "runtime/UniqueHandle.h"
 #include "script/Utf8.h"
 #include "tests/worker/WindowStandIn.h"
 #include "script/WorkerScriptHost.h"
@@ -28,9 +29,24 @@ constexpr DWORD kRunTimeoutMs = 600000;
 constexpr const char* kWithoutBackup =
     "function beginUpdate() return true end\n"
     "function backUpFile() return true end\n"
+    "function backUpFiles(paths) return #paths end\n"
     "function recordComServer() return true end\n"
     "function commitUpdate() return true end\n"
     "function rollbackUpdate() return true end\n";
+
+// Every file of the installation on the disk before a measured update, so
+// that no update pays for writing back what the one before it left in the
+// cache: a real update starts from a settled installation.
+void settle(const std::wstring& folder)
+{
+    for (const std::wstring& name : ScratchFolder::filesUnder(folder)) {
+        const UniqueHandle file(CreateFileW((folder + name).c_str(), GENERIC_WRITE,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                            0, nullptr));
+        if (file)
+            FlushFileBuffers(file.get());
+    }
+}
 
 int answer(const WorkerMessage& message)
 {
@@ -72,8 +88,16 @@ int main()
     };
     // The earlier installation that every measured run updates.
     update(L"LG.lua");
-    const BenchSupport::Pair t = BenchSupport::alternate(
-        BenchSupport::kMinRounds, [&] { update(L"LG.lua"); }, [&] { update(L"LG-without-backup.lua"); });
+    auto timed = [&](const wchar_t* scriptName) {
+        return [&, scriptName] {
+            settle(target.path());
+            const double start = BenchSupport::nowMs();
+            update(scriptName);
+            return BenchSupport::nowMs() - start;
+        };
+    };
+    const std::vector<BenchSupport::Spread> t =
+        BenchSupport::rotate(BenchSupport::kMinRounds, {timed(L"LG.lua"), timed(L"LG-without-backup.lua")});
     const bool noBackupLeft = GetFileAttributesW((target.path() + L".vidora-backup").c_str()) == INVALID_FILE_ATTRIBUTES;
     NvService::RunableService::stop();
     UiSystem::shutdownUi();
@@ -83,7 +107,7 @@ int main()
         return 1;
     }
     // The cost of the backup: time with it over time without it.
-    BenchSupport::printRatio("update_with_rollback_vs_without", t.a.median / t.b.median, "ms", t.a, "with_rollback", t.b,
-                             "without_rollback");
+    BenchSupport::printRatio("update_with_rollback_vs_without", t[0].median / t[1].median, "ms", t[0], "with_rollback",
+                             t[1], "without_rollback");
     return 0;
 }

@@ -334,6 +334,20 @@ TEST_F(UpdateBackupTest, ScriptsDriveTheBackupAndAClosedStateRollsBack)
     ASSERT_TRUE(ScriptHost::start());
     L = ScriptHost::state();
     setGlobalText(L, "install", install);
+    {
+        // A batch stops at the first file that cannot be moved (held by a
+        // program), with the files before it backed up.
+        const UniqueHandle held(CreateFileW((install + L"read-only.dat").c_str(), GENERIC_READ, 0, nullptr,
+                                            OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(held);
+        EXPECT_EQ(chunkResults(L, "return beginUpdate(install), backUpFiles({install .. 'new.dll', install .. 'Resource\\\\skin.rpk',"
+                                  " install .. 'read-only.dat', install .. 'a.dll'})"),
+                  (std::vector<std::string>{"true", "2"}));
+    }
+    EXPECT_TRUE(exists(install + L"a.dll")) << "nothing after the held file";
+    EXPECT_FALSE(exists(install + L"Resource\\skin.rpk"));
+    EXPECT_EQ(chunkResults(L, "return rollbackUpdate()"), std::vector<std::string>{"true"});
+    EXPECT_EQ(treeOf(install), earlier);
     EXPECT_EQ(chunkResults(L, "return beginUpdate(install), backUpFile(install .. 'a.dll'), commitUpdate()"),
               (std::vector<std::string>{"true", "true", "true"}));
     ScriptHost::close();
