@@ -2,6 +2,7 @@
 
 #include "runtime/CriticalSection.h"
 #include "runtime/UniqueHandle.h"
+#include "runtime/Utf8.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,16 +20,6 @@ UniqueHandle s_file;
 std::wstring s_path;
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-std::string toUtf8(std::wstring_view text)
-{
-    if (text.empty())
-        return {};
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string utf8(size_t(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), utf8.data(), length, nullptr, nullptr);
-    return utf8;
-}
 
 // Every write lands at the end, whoever else appends.
 HANDLE openForAppending(const std::wstring& path, DWORD disposition)

@@ -6,7 +6,7 @@
 #include "runtime/SetupLog.h"
 #include "runtime/SetupSession.h"
 #include "script/SystemLibrary.h"
-#include "script/Utf8.h"
+#include "runtime/Utf8.h"
 #include "script/WorkerScriptHost.h"
 
 #include <windows.h>

@@ -1,6 +1,6 @@
 #include "script/ScriptValues.h"
 
-#include "script/Utf8.h"
+#include "runtime/Utf8.h"
 
 std::wstring wideArgument(lua_State* L, int index)
 {

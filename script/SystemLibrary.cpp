@@ -2,7 +2,7 @@
 
 #include "runtime/SetupLog.h"
 #include "script/SystemFunctions.h"
-#include "script/Utf8.h"
+#include "runtime/Utf8.h"
 
 #include <windows.h>
 

@@ -7,7 +7,7 @@
 #include "script/ScriptValues.h"
 #include "script/SystemFunctions.h"
 #include "script/UpdateBackup.h"
-#include "script/Utf8.h"
+#include "runtime/Utf8.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #include "script/UpdateJournal.h"
 
-#include "script/Utf8.h"
+#include "runtime/Utf8.h"
 
 #include <windows.h>
 

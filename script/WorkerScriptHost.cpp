@@ -12,7 +12,7 @@
 #include "runtime/SetupSession.h"
 #include "script/StagingFolder.h"
 #include "script/SystemLibrary.h"
-#include "script/Utf8.h"
+#include "runtime/Utf8.h"
 #include "runtime/UniqueHandle.h"
 
 #include <ole2.h>

@@ -9,7 +9,7 @@
 #include "tests/worker/PayloadFiles.h"
 #include "runtime/RunableService.h"
 #include "ui/UiSystem.h"
-#include "script/Utf8.h"
+#include "runtime/Utf8.h"
 #include "tests/worker/WindowStandIn.h"
 #include "tests/worker/WorkerMessage.h"
 #include "script/WorkerScriptHost.h"

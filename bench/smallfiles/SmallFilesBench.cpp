@@ -19,7 +19,7 @@
 #include "tests/support/TestSupport.h"
 #include "runtime/UniqueHandle.h"
 #include "tests/worker/WorkerMessage.h"
-#include "script/Utf8.h"
+#include "runtime/Utf8.h"
 #include "script/WorkerScriptHost.h"
 
 #include <windows.h>

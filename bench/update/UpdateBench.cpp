@@ -13,7 +13,7 @@
 #include "tests/support/TestSupport.h"
 #include "ui/UiSystem.h"
 #include "runtime/UniqueHandle.h"
-#include "script/Utf8.h"
+#include "runtime/Utf8.h"
 #include "tests/worker/WindowStandIn.h"
 #include "script/WorkerScriptHost.h"
 

@@ -22,7 +22,7 @@
 #include "script/StagingFolder.h"
 #include "tests/support/TestSupport.h"
 #include "ui/UiSystem.h"
-#include "script/Utf8.h"
+#include "runtime/Utf8.h"
 #include "tests/worker/WindowStandIn.h"
 #include "script/WorkerScriptHost.h"
 

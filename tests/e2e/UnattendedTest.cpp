@@ -9,7 +9,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestSupport.h"
 #include "runtime/UniqueHandle.h"
-#include "script/Utf8.h"
+#include "runtime/Utf8.h"
 
 #include <algorithm>
 #include <memory>

@@ -17,7 +17,7 @@
 #include "tests/support/TestSupport.h"
 #include "runtime/UniqueHandle.h"
 #include "ui/UiSystem.h"
-#include "script/Utf8.h"
+#include "runtime/Utf8.h"
 #include "script/WorkerScriptHost.h"
 
 #include <gtest/gtest.h>

@@ -23,7 +23,7 @@
 #include "ui/UiSystem.h"
 #include "runtime/UniqueHandle.h"
 #include "script/UpdateBackup.h"
-#include "script/Utf8.h"
+#include "runtime/Utf8.h"
 #include "script/WorkerScriptHost.h"
 
 #include <shellapi.h>

@@ -8,7 +8,7 @@
 #include "runtime/RunableService.h"
 #include "tests/support/TestSupport.h"
 #include "tests/worker/WorkerMessage.h"
-#include "script/Utf8.h"
+#include "runtime/Utf8.h"
 #include "tests/worker/ScratchFolder.h"
 #include "script/WorkerScriptHost.h"
 

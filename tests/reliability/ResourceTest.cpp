@@ -11,7 +11,7 @@
 #include "runtime/ExitCode.h"
 #include "tests/support/ForeignDialog.h"
 #include "runtime/UniqueHandle.h"
-#include "script/Utf8.h"
+#include "runtime/Utf8.h"
 
 #include <windows.h>
 

@@ -9,7 +9,7 @@
 #include "script/ScriptHost.h"
 #include "script/ScriptObjects.h"
 #include "tests/script/ShippedPrelude.h"
-#include "script/Utf8.h"
+#include "runtime/Utf8.h"
 
 #include <gtest/gtest.h>
 

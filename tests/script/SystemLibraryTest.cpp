@@ -8,7 +8,7 @@
 #include "script/SystemLibrary.h"
 #include "tests/support/TestSupport.h"
 #include "runtime/UniqueHandle.h"
-#include "script/Utf8.h"
+#include "runtime/Utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "tests/support/TestSupport.h"
 #include "runtime/UniqueHandle.h"
 #include "script/UpdateBackup.h"
-#include "script/Utf8.h"
+#include "runtime/Utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@
 #include "runtime/SharedProcessList.h"
 #include "tests/support/TestSupport.h"
 #include "ui/UiSystem.h"
-#include "script/Utf8.h"
+#include "runtime/Utf8.h"
 #include "script/WorkerScriptHost.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #pragma once
-// The one conversion between the scripts' UTF-8 and the system's UTF-16.
+// The one conversion between UTF-8 (scripts, logs) and the system's UTF-16.
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "script/Utf8.h"
+#include "runtime/Utf8.h"
 
 #include <windows.h>
 
