@@ -38,7 +38,7 @@ Edit::Edit() : m_selectionBrush(CreateSolidBrush(kSelectionColour)), m_measureDc
 {
     setFlag(ControlFlag::RepaintOnMouse | ControlFlag::CaptureOnPress | ControlFlag::Focusable | ControlFlag::TabStop,
             true);
-    makeFont(L"Default");
+    makeFont();
     addHandler(EventId::Attached, this, Delegate::forEvent<&Edit::onAttached>());
     addHandler(EventId::LButtonDown, this, Delegate::forEvent<&Edit::onLButtonDown>());
     addHandler(EventId::MouseMove, this, Delegate::forEvent<&Edit::onMouseMove>());
@@ -57,13 +57,17 @@ std::wstring_view Edit::className() const
     return L"Edit";
 }
 
-// A font of its own, made like the skin's font `name` (or, without a skin,
-// like the system's GUI font), and the metrics that follow from it.
-void Edit::makeFont(std::wstring_view name)
+// A font of its own, made like the skin's font `m_fontName` at the window's
+// DPI (or, without a skin, like the system's GUI font), and the metrics and
+// padding that follow from it.
+void Edit::makeFont()
 {
+    m_fontDpi = dpi();
+    m_horizontalPadding = scaled(m_padding.cx);
+    m_verticalPadding = scaled(m_padding.cy);
     HGDIOBJ source = GetStockObject(DEFAULT_GUI_FONT);
     if (ResourceRegistry* resources = ResourceRegistry::current())
-        if (HFONT font = resources->getFont(name, dpi()))
+        if (HFONT font = resources->getFont(m_fontName, m_fontDpi))
             source = font;
     LOGFONTW description{};
     if (GetObjectW(source, sizeof(description), &description))
@@ -348,7 +352,11 @@ void Edit::moveCaretAndCollapse(int index)
 
 SIZE Edit::arrangeOverride(int width, int height)
 {
-    if (width != m_width) {
+    // The window may have moved to a screen of another DPI.
+    const bool newDpi = m_fontDpi != dpi();
+    if (newDpi)
+        makeFont();
+    if (width != m_width || newDpi) {
         m_width = width;
         if (attached())
             rewrapAll();
@@ -368,15 +376,14 @@ void Edit::arranged()
 void Edit::onAttached(Control*, Event*)
 {
     m_textSpace = intAttrOr(AttrKeys::textspace, 0);
-    SIZE padding{kDefaultPadding, kDefaultPadding};
-    findSizeAttr(AttrKeys::textpadding, padding);
-    m_horizontalPadding = scaled(padding.cx);
-    m_verticalPadding = scaled(padding.cy);
+    m_padding = {kDefaultPadding, kDefaultPadding};
+    findSizeAttr(AttrKeys::textpadding, m_padding);
     m_editable = intAttrOr(AttrKeys::texteditable, 1) != 0;
     m_textColour = TextPainter::toColourRef(intAttrOr(AttrKeys::color, kTextColour));
     std::wstring_view fontName = L"Default";
     findTextAttr(AttrKeys::font, fontName);
-    makeFont(fontName);
+    m_fontName = fontName;
+    makeFont();
     m_width = rect().right - rect().left;
     m_height = rect().bottom - rect().top;
     m_attached = true;

@@ -77,7 +77,7 @@ private:
     void onLostFocus(Control* sender, Event* event);
     void onQueryCursor(Control* sender, Event* event);
 
-    void makeFont(std::wstring_view name);
+    void makeFont();
     bool attached() const { return m_attached; }
 
     bool hasSelection() const { return m_anchor != m_caret; }
@@ -124,6 +124,10 @@ private:
     void drawLine(HDC hdc, const Line& line, const RECT& box, COLORREF colour) const;
     void drawLineSelection(HDC hdc, const Line& line, const RECT& box, const RECT& clip) const;
 
+    // In 96-DPI units, as the markup gives them; scaled below.
+    SIZE m_padding{kDefaultPadding, kDefaultPadding};
+    std::wstring m_fontName = L"Default";
+    int m_fontDpi = 0;
     int m_verticalPadding = 0;
     int m_horizontalPadding = 0;
     bool m_editable = true;

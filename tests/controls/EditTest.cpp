@@ -9,6 +9,8 @@
 #include "markup/loader/MarkupSystem.h"
 #include "markup/graphics/OffscreenSurface.h"
 #include "ui/window/TextClipboard.h"
+#include "markup/loader/ResourceRegistry.h"
+#include "tests/markup/DrawingFileSystem.h"
 #include "tests/window/WhiteSurface.h"
 
 #include <cstdint>
@@ -22,6 +24,8 @@ constexpr int kPadding = Edit::kDefaultPadding;
 
 const AttrKey kTextEditable = AttrKey::intern(L"texteditable");
 const AttrKey kTextSpace = AttrKey::intern(L"textspace");
+
+const std::string kSkinFonts = "<Fonts><Font name=\"Default\" size=\"12\"/></Fonts>";
 
 // The clipboard as another program sees it.
 struct Clipboard {
@@ -326,6 +330,33 @@ TEST_F(EditTest, ANegativeTextSpaceLeavesLinesOnePixelHighAndEditingStillWorks)
     RedrawWindow(window->hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     EXPECT_EQ(edit->lineCount(), 2);
     EXPECT_EQ(edit->text().size(), 5u);
+}
+
+// Moved to a screen of twice the DPI, the edit takes the skin's font at that
+// DPI: its lines are twice as high and wrap where they did, in a box twice
+// as wide.
+TEST_F(EditTest, ADpiChangeRemakesTheFontAndRewrapsAtTheNewScale)
+{
+    DrawingFileSystem files;
+    files.put(L"style.lz",
+              DrawingFileSystem::archive({{L"font.xml", std::vector<uint8_t>(kSkinFonts.begin(), kSkinFonts.end())}}));
+    ResourceRegistry skin;
+    ASSERT_EQ(ResourceRegistry::current(), &skin);
+    ASSERT_TRUE(skin.load(L"style.lz"));
+    openEdit();
+    edit->setText(std::wstring(60, L'w'));
+    const int lineHeight = edit->lineHeight();
+    const int lines = edit->lineCount();
+    ASSERT_GT(lines, 1);
+
+    RECT suggested = windowRectOf(window->hwnd());
+    SendMessageW(window->hwnd(), WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_NEAR(edit->lineHeight(), 2 * lineHeight, 2);
+    EXPECT_EQ(edit->lineCount(), lines);
+
+    SendMessageW(window->hwnd(), WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(edit->lineHeight(), lineHeight);
+    EXPECT_EQ(edit->lineCount(), lines);
 }
 
 TEST_F(EditTest, ATextLargerThanAnyFixedBufferEditsScrollsAndDraws)
