@@ -3,7 +3,9 @@
 // the process shows painted pixels on the screen (at least three colours,
 // where an unpainted one shows the plain background). The real setup
 // against a bare Win32 window, and the setup carrying the large payload
-// against the real one; the three programs alternate.
+// against the real one; the three programs alternate. The setup against the
+// bare window is measured again with the screen at 192 DPI, where the setup
+// lays out at twice the size and picks its largest skin rendering.
 
 #include "bench/BenchSupport.h"
 #include "runtime/UniqueHandle.h"
@@ -110,14 +112,18 @@ double timeToFirstPaint(const std::wstring& program)
     return elapsed;
 }
 
-} // namespace
-
-int main()
+// The DPI that programs started from now on see, through the prefix's
+// "LogPixels".
+bool setScreenDpi(int dpi)
 {
-    const std::wstring helpers = BenchSupport::withBackslashes(HELPERS_DIR) + L"\\";
-    const std::wstring programs[] = {helpers + L"bare_window.exe", BenchSupport::withBackslashes(SETUP_EXE),
-                                     helpers + L"VidoraSetupLarge.exe"};
-    bool allOk = true;
+    const DWORD value = DWORD(dpi);
+    return RegSetKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels", REG_DWORD, &value,
+                           sizeof(value)) == ERROR_SUCCESS;
+}
+
+// The time to first paint of each program, the programs taking turns.
+std::vector<BenchSupport::Spread> timeInTurns(const std::vector<std::wstring>& programs, bool& allOk)
+{
     std::vector<std::function<double()>> sides;
     for (const std::wstring& program : programs) {
         sides.push_back([&allOk, program] {
@@ -126,13 +132,37 @@ int main()
             return ms;
         });
     }
-    const std::vector<BenchSupport::Spread> t = BenchSupport::rotate(BenchSupport::kMinRounds, sides);
+    return BenchSupport::rotate(BenchSupport::kMinRounds, sides);
+}
+
+} // namespace
+
+int main()
+{
+    const std::wstring helpers = BenchSupport::withBackslashes(HELPERS_DIR) + L"\\";
+    const std::wstring programs[] = {helpers + L"bare_window.exe", BenchSupport::withBackslashes(SETUP_EXE),
+                                     helpers + L"VidoraSetupLarge.exe"};
+    if (!setScreenDpi(96)) {
+        std::fprintf(stderr, "startup_bench: cannot set the screen's DPI\n");
+        return 1;
+    }
+    bool allOk = true;
+    const std::vector<BenchSupport::Spread> t = timeInTurns({programs[0], programs[1], programs[2]}, allOk);
+    const bool at192 = setScreenDpi(192);
+    const std::vector<BenchSupport::Spread> t192 = at192 ? timeInTurns({programs[0], programs[1]}, allOk)
+                                                         : std::vector<BenchSupport::Spread>{};
+    if (!setScreenDpi(96) || !at192) {
+        std::fprintf(stderr, "startup_bench: cannot set the screen's DPI\n");
+        return 1;
+    }
     if (!allOk) {
         std::fprintf(stderr, "startup_bench: a program showed no painted window\n");
         return 1;
     }
     // Time ratios (lower is better).
     BenchSupport::printRatio("startup_vs_bare_window", t[1].median / t[0].median, "ms", t[1], "setup", t[0], "bare_window");
+    BenchSupport::printRatio("startup_vs_bare_window_192dpi", t192[1].median / t192[0].median, "ms", t192[1],
+                             "setup", t192[0], "bare_window");
     BenchSupport::printRatio("startup_large_vs_small_payload", t[2].median / t[1].median, "ms", t[2], "setup_200MB", t[1],
                              "setup_5MB");
     return 0;
