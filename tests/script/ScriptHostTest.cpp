@@ -2,7 +2,7 @@
 // and the bookkeeping calls into the script's own records.
 
 #include "tests/script/ChunkResults.h"
-#include "tests/script/DebugOutputListener.h"
+#include "tests/support/DebugOutputCapture.h"
 #include "tests/support/MessageBoxHook.h"
 #include "script/ScriptBookkeeping.h"
 #include "tests/script/ScriptFiles.h"
@@ -13,12 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using Strings = std::vector<std::string>;
 
 namespace {
-
-// Before main: the system looks for a debugger-output monitor only once.
-DebugOutputListener debugOutput;
 
 class ScriptHostTest : public testing::Test {
 protected:
@@ -33,8 +32,16 @@ protected:
         return L;
     }
 
+    // Whether this test's debugger output holds a write of exactly `text`.
+    bool wrote(const std::wstring& text) const
+    {
+        const std::vector<std::wstring> lines = debugOutput.lines();
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    }
+
     ScriptFiles files;
     MessageBoxHook boxes;
+    DebugOutputCapture debugOutput;
 };
 
 struct ErrorCase {
@@ -72,7 +79,7 @@ TEST_F(ScriptHostTest, AScriptThatRunsToItsEndShowsNothing)
     EXPECT_TRUE(ScriptHost::runScript(L"UI.lua"));
     EXPECT_EQ(ScriptHost::state(), nullptr);
     EXPECT_TRUE(boxes.boxes().empty());
-    EXPECT_TRUE(debugOutput.waitFor(L"UI.lua ran"));
+    EXPECT_TRUE(wrote(L"UI.lua ran"));
 }
 
 TEST_F(ScriptHostTest, AMissingScriptOrStateRunsNothingAndShowsNothing)
@@ -116,9 +123,8 @@ TEST_F(ScriptHostTest, PrintWritesItsFirstArgumentToTheDebuggerOutput)
     ASSERT_TRUE(ScriptHost::start());
     for (const PrintCase& c : cases) {
         SCOPED_TRACE(c.script);
-        debugOutput.clear();
         EXPECT_EQ(chunkResults(ScriptHost::state(), c.script), Strings{});
-        EXPECT_TRUE(debugOutput.waitFor(c.output));
+        EXPECT_TRUE(wrote(c.output));
     }
 }
 
@@ -332,7 +338,6 @@ TEST_F(ScriptHostTest, AMissingOrFailingBookkeepingFunctionAnswersNothingAndIsRe
     chunkResults(L, "lua_queryControlHandle = nil"
                     " function lua_addHandler() error('handler list broken') end"
                     " function lua_queryControl() error('query broken') end");
-    debugOutput.clear();
     lua_newtable(L);
     const int object = lua_gettop(L);
     EXPECT_EQ(ScriptBookkeeping::queryControlHandle(L, object), 0);
@@ -341,8 +346,8 @@ TEST_F(ScriptHostTest, AMissingOrFailingBookkeepingFunctionAnswersNothingAndIsRe
     EXPECT_TRUE(lua_isnil(L, -1));
     lua_pop(L, 1);
     EXPECT_EQ(lua_gettop(L), 1);
-    EXPECT_TRUE(debugOutput.waitFor(L"lua_queryControlHandle: attempt to call a nil value\n"));
-    EXPECT_TRUE(debugOutput.waitFor(L"lua_addHandler: [string \"test\"]:1: handler list broken\n"));
+    EXPECT_TRUE(wrote(L"lua_queryControlHandle: attempt to call a nil value\n"));
+    EXPECT_TRUE(wrote(L"lua_addHandler: [string \"test\"]:1: handler list broken\n"));
 }
 
 // A script may give its globals a failing __index: the host reads its
