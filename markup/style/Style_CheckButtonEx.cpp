@@ -23,11 +23,13 @@ void Style_CheckButtonEx::draw(HDC hdc, const RECT& rect, Control& control)
 {
     int stripWidth = 0;
     if (Image* strip = imageOf(AttrKeys::src)) {
+        // The cell in the rendering's pixels, drawn at the painting scale.
         const int frameHeight = strip->height() / 8;
+        const SIZE drawn = strip->drawnSize();
         const int frame = frameOf(isChecked(control), isEnabled(control), isPressed(control), isHover(control));
-        strip->drawRegion(hdc, rect.left, rect.top, strip->width(), frameHeight, frame * frameHeight, strip->width(),
+        strip->drawRegion(hdc, rect.left, rect.top, drawn.cx, drawn.cy / 8, frame * frameHeight, strip->width(),
                           frameHeight);
-        stripWidth = strip->width();
+        stripWidth = drawn.cx;
     }
     RECT textRect = rect;
     textRect.left = rect.left + stripWidth + control.scaled(iconGap() + 2);

@@ -7,6 +7,7 @@
 #include "markup/style/ScrollBarParts.h"
 #include "markup/style/SliderParts.h"
 #include "markup/style/Style.h"
+#include "ui/DpiScale.h"
 #include "tests/markup/StyleFixture.h"
 #include "tests/markup/StyleSurface.h"
 
@@ -135,6 +136,16 @@ TEST_F(StyleDrawTest, CheckButtonExDrawsOneFrameOfTheStripAtTheTopLeft)
     EXPECT_EQ(surface->countOf(0x000066), 200);
     setFlags(control, C);
     EXPECT_TRUE(draw(L"checkbuttonex.xml", control)->filled(RECT{5, 5, 15, 25}, 0x000088));
+}
+
+// Painted at 144 DPI, the 1x strip's cell is drawn at 1.5 times its size.
+TEST_F(StyleDrawTest, CheckButtonExDrawsItsCellAtThePaintingScale)
+{
+    setFlags(control, E | C | H);
+    const DpiScale::Drawing drawing(144);
+    const auto surface = draw(L"checkbuttonex.xml", control);
+    EXPECT_TRUE(surface->filled(RECT{5, 5, 20, 35}, 0x000066));
+    EXPECT_EQ(surface->countOf(0x000066), 450);
 }
 
 TEST_F(StyleDrawTest, ComboBoxDrawsItsDropButtonOnTheRightEdge)
