@@ -117,7 +117,7 @@ RECT ScrollBar::thumbRect() const
     if (m_range <= 0 || m_page >= m_range)
         return {};
     const int track = trackLength();
-    const int length = std::max(int(int64_t(m_page) * track / m_range) + 1, kMinThumbLength);
+    const int length = std::max(int(int64_t(m_page) * track / m_range) + 1, scaled(kMinThumbLength));
     const int start = trackStart() + int(int64_t(track - length) * m_position / (m_range - m_page));
     const RECT& area = rect();
     if (m_vertical)

@@ -33,6 +33,7 @@ public:
         PressedBits = HoverBits << 4,
     };
 
+    // In 96-DPI units.
     static constexpr int kMinThumbLength = 20;
     static constexpr std::wstring_view kVerticalStyle = L"vscrollbar.xml";
     static constexpr std::wstring_view kHorizontalStyle = L"hscrollbar.xml";

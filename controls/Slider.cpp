@@ -58,13 +58,21 @@ Image* Slider::thumbImage() const
     return markup->resourceRegistry().getImage(name);
 }
 
+SIZE Slider::thumbSize(const Image& thumb) const
+{
+    // The picture's size in markup units, whichever rendering was picked.
+    const SIZE logical = thumb.logicalSize();
+    return {scaled(logical.cx), scaled(logical.cy)};
+}
+
 RECT Slider::thumbRect() const
 {
     const Image* thumb = thumbImage();
     const int width = rect().right - rect().left;
     const int height = rect().bottom - rect().top;
-    const int thumbWidth = thumb ? thumb->width() : 0;
-    const int thumbHeight = thumb ? thumb->height() : 0;
+    const SIZE size = thumb ? thumbSize(*thumb) : SIZE{0, 0};
+    const int thumbWidth = size.cx;
+    const int thumbHeight = size.cy;
     if (isVertical()) {
         const int top = (height - 2 * (thumbHeight / 2)) * m_value / m_maximum;
         return {0, top, width, top + thumbHeight};
@@ -81,7 +89,8 @@ bool Slider::valueAtCursor(int& value) const
         return false;
     const POINT cursor = window()->cursorClientPos();
     const bool vertical = isVertical();
-    const int half = (vertical ? thumb->height() : thumb->width()) / 2;
+    const SIZE size = thumbSize(*thumb);
+    const int half = (vertical ? size.cy : size.cx) / 2;
     const int start = (vertical ? area.top : area.left) + half;
     const int end = (vertical ? area.bottom : area.right) - half;
     if (end <= start)
@@ -102,7 +111,8 @@ SIZE Slider::measureOverride(int width, int height)
     const Image* thumb = thumbImage();
     if (!thumb)
         return {width, height};
-    return isVertical() ? SIZE{thumb->width(), height} : SIZE{width, thumb->height()};
+    const SIZE size = thumbSize(*thumb);
+    return isVertical() ? SIZE{size.cx, height} : SIZE{width, size.cy};
 }
 
 void Slider::onLButtonDown(Control*, Event* event)

@@ -39,6 +39,8 @@ private:
     bool isVertical() const;
     std::wstring_view styleName() const;
     Image* thumbImage() const;
+    // The thumb's size in the window's pixels.
+    SIZE thumbSize(const Image& thumb) const;
     // The value under the cursor; false when there is no style, no thumb
     // image or no track to move along (a thumb as long as the slider).
     bool valueAtCursor(int& value) const;

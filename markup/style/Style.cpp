@@ -7,6 +7,7 @@
 
 #include "ui/Control.h"
 #include "ui/ControlFlag.h"
+#include "ui/DpiScale.h"
 #include "ui/EnumWords.h"
 
 void Style::draw(HDC hdc, const RECT& rect, Control& control)
@@ -111,7 +112,7 @@ RECT Style::offsetWhenPressed(const RECT& rect, const Control& control) const
 {
     RECT moved = rect;
     if (isPressed(control) && intAttrOr(AttrKeys::downOffset, 0) == 1)
-        OffsetRect(&moved, 1, 1);
+        OffsetRect(&moved, DpiScale::apply(1, DpiScale::drawing()), DpiScale::apply(1, DpiScale::drawing()));
     return moved;
 }
 

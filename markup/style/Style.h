@@ -49,7 +49,8 @@ protected:
     int32_t textColourOr(int32_t fallback) const;
     // "iconGap", default 2.
     int32_t iconGap() const;
-    // Moved one pixel right and down while pressed, when "downOffset" is 1.
+    // Moved one pixel (at 96 DPI) right and down while pressed, when
+    // "downOffset" is 1.
     RECT offsetWhenPressed(const RECT& rect, const Control& control) const;
     // The control's "font" (default "Default") from the font table.
     static HFONT fontOf(const Control& control);

@@ -56,6 +56,15 @@ TEST_F(ScrollBarTest, GeometryFollowsTheSkinAndTheRange)
     EXPECT_EQ(panel->content()->rect().top, 0);
 }
 
+// At 192 DPI the thumb's shortest length is 20 units, 40 pixels.
+TEST_F(ScrollBarTest, AtTwiceTheDpiTheShortestThumbIsTwiceAsLong)
+{
+    RECT suggested = windowRectOf(window->hwnd());
+    SendMessageW(window->hwnd(), WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
+    const RECT thumb = bar->thumbRect();
+    EXPECT_EQ(thumb.bottom - thumb.top, 40);
+}
+
 TEST_F(ScrollBarTest, DefaultStyleDrawsTrackAndThumbFromTheSkinAndNoThumbWhenDisabled)
 {
     constexpr uint32_t kTrack = 0xF1F2F8;

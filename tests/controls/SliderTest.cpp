@@ -68,6 +68,18 @@ TEST_F(SliderTest, FreshSliderSitsInTheMiddleWithTheThumbCentred)
     EXPECT_TRUE(slider->hasFlag(ControlFlag::WheelInput));
 }
 
+// At 192 DPI the 20-unit thumb is 40 pixels long, centred in the doubled
+// slider, whichever rendering of its picture is at hand.
+TEST_F(SliderTest, AtTwiceTheDpiTheThumbIsTwiceAsLong)
+{
+    RECT suggested = windowRectOf(window->hwnd());
+    SendMessageW(window->hwnd(), WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
+    const RECT thumb = slider->thumbRect();
+    EXPECT_EQ(thumb.left, 180);
+    EXPECT_EQ(thumb.right, 220);
+    EXPECT_EQ(thumb.bottom, 24);
+}
+
 TEST_F(SliderTest, WithoutAStyleAttributeTheDefaultSliderStyleDrawsTrackBarAndThumb)
 {
     const RECT area{0, 0, 200, 12};

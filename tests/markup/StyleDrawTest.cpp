@@ -171,6 +171,14 @@ TEST_F(StyleDrawTest, ButtonTextInItsColourMovesOnePixelOnlyForDownOffsetOne)
     EXPECT_TRUE(EqualRect(&pressed, &moved));
     const RECT two = textBounds(L"text_offset2.xml", E | P);
     EXPECT_TRUE(EqualRect(&two, &up));
+    {
+        // Painted at 192 DPI the move is two pixels.
+        const DpiScale::Drawing drawing(192);
+        const RECT upAt2x = textBounds(L"text_offset1.xml", E);
+        const RECT pressedAt2x = textBounds(L"text_offset1.xml", E | P);
+        EXPECT_EQ(pressedAt2x.left - upAt2x.left, 2);
+        EXPECT_EQ(pressedAt2x.top - upAt2x.top, 2);
+    }
 
     // Without a disabled skin a disabled button still draws its text.
     setFlags(control, P);

@@ -356,12 +356,12 @@ void WindowImpl::showTooltip(std::wstring_view text)
     POINT cursor{};
     GetCursorPos(&cursor);
     // An estimate: the tip must not run past the right edge of the screen.
-    const int width = int(m_tooltipText.size()) * 14;
+    const int width = DpiScale::apply(int(m_tooltipText.size()) * 14, m_dpi);
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     int x = cursor.x;
     if (x + width + 2 > screenWidth)
         x = screenWidth - width - 2;
-    SendMessageW(tooltip, TTM_TRACKPOSITION, 0, MAKELPARAM(x, cursor.y + 19));
+    SendMessageW(tooltip, TTM_TRACKPOSITION, 0, MAKELPARAM(x, cursor.y + DpiScale::apply(19, m_dpi)));
     SendMessageW(tooltip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&m_toolInfo));
 }
 
