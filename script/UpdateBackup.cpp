@@ -383,6 +383,10 @@ std::unique_ptr<UpdateBackup> UpdateBackup::begin(std::wstring installFolder)
     installFolder = withSlash(std::move(installFolder));
     if (installFolder.size() < 4 || !isFolder(attributesOf(installFolder)) || !recoverFolder(installFolder))
         return nullptr;
+    // Recorded before the backup folder exists: a process killed at any
+    // point after leaves a folder that the next start finds.
+    if (!addRecord(installFolder))
+        return nullptr;
     // An earlier backup whose files are in use until the next boot keeps
     // its name; this one takes the next free one.
     UniqueHandle lock;
@@ -392,11 +396,13 @@ std::unique_ptr<UpdateBackup> UpdateBackup::begin(std::wstring installFolder)
         clearBackupName(folderName);
         lock = createBackupFolder(folderName);
     }
-    if (!lock)
+    if (!lock) {
+        removeRecord(installFolder);
         return nullptr;
+    }
     const std::wstring folder = folderName + L"\\";
     UpdateJournal journal = UpdateJournal::create(folder + kJournalName);
-    if (!journal.valid() || !addRecord(installFolder)) {
+    if (!journal.valid()) {
         journal.close();
         removeBackupFolder(folder, folder + kJournalName, std::move(lock));
         removeRecord(installFolder);
