@@ -80,7 +80,7 @@ void ComboBox::open()
     const int height = area.bottom - area.top;
     // Six rows at most, in the frame; without items the frame alone.
     const int rows = std::min(m_popup->list().items().childCount(), ComboHelperWnd::kMaxRows);
-    const int listHeight = rows * ComboHelperWnd::kItemHeight + 2 * ComboHelperWnd::kFrame;
+    const int listHeight = rows * scaled(ComboHelperWnd::kItemHeight) + 2 * scaled(ComboHelperWnd::kFrame);
     const bool downward = topLeft.y + height + listHeight + kScreenMargin < GetSystemMetrics(SM_CYSCREEN);
     const int top = downward ? topLeft.y + height : topLeft.y - listHeight;
 
@@ -91,7 +91,7 @@ void ComboBox::open()
     ComboHelperWnd* popup = m_popup;
     setFlag(ControlFlag::Checked, true);
     invalidate(true);
-    popup->open({topLeft.x, top, topLeft.x + width, top + listHeight}, downward, current);
+    popup->open({topLeft.x, top, topLeft.x + width, top + listHeight}, downward, current, host->dpi());
     if (popup->runLoop())
         popup->close(owner);
     // The loop may have destroyed the combo, or its window.

@@ -92,8 +92,9 @@ LRESULT ComboHelperWnd::windowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-void ComboHelperWnd::open(const RECT& area, bool downward, std::wstring_view current)
+void ComboHelperWnd::open(const RECT& area, bool downward, std::wstring_view current, int dpi)
 {
+    useDpi(dpi);
     const int width = area.right - area.left;
     const int height = area.bottom - area.top;
     root()->measure(width, height);

@@ -42,7 +42,7 @@ public:
     // Lays the list out for `area` (screen), selects the item that reads
     // `current` (none if none does) and slides the window open from the
     // combo's edge, active, with the list holding the focus.
-    void open(const RECT& area, bool downward, std::wstring_view current);
+    void open(const RECT& area, bool downward, std::wstring_view current, int dpi);
     // Runs until the list is done with, or the window stops being active.
     // False when the window was destroyed meanwhile: then nothing of it, nor
     // perhaps of its owner, may be touched any more.

@@ -272,13 +272,15 @@ TEST_F(ComboBoxTest, ListHoldsAtMostSixRowsAndOpensUpwardAtTheBottomOfTheScreen)
         int height;
         bool downward;
         bool scrolls;
+        int dpi;
     };
     const int screenBottom = GetSystemMetrics(SM_CYSCREEN);
     const Case cases[] = {
-        {"no items", 0, {100, 100}, 4, true, false},
-        {"six items", 6, {100, 100}, 148, true, false},
-        {"ten items", 10, {100, 100}, 148, true, true},
-        {"ten items at the bottom", 10, {100, screenBottom - 60}, 148, false, true},
+        {"no items", 0, {100, 100}, 4, true, false, 96},
+        {"six items", 6, {100, 100}, 148, true, false, 96},
+        {"ten items", 10, {100, 100}, 148, true, true, 96},
+        {"ten items at the bottom", 10, {100, screenBottom - 60}, 148, false, true, 96},
+        {"six items at 192 DPI", 6, {100, 100}, 296, true, false, 192},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -286,12 +288,17 @@ TEST_F(ComboBoxTest, ListHoldsAtMostSixRowsAndOpensUpwardAtTheBottomOfTheScreen)
         for (int i = 0; i < test.items; ++i)
             items.push_back(L"Item " + std::to_wstring(i));
         openWith(items, L"", test.window);
+        RECT suggested = windowRectOf(window->hwnd());
+        SendMessageW(window->hwnd(), WM_DPICHANGED, MAKEWPARAM(test.dpi, test.dpi), reinterpret_cast<LPARAM>(&suggested));
         RECT opened{};
         bool downward = false;
         bool scrolls = false;
+        int itemHeight = 0;
         steps.then([&] { return popupShown(); },
                    [&] {
                        opened = windowRectOf(popup);
+                       if (const Control* item = list().items().firstChild())
+                           itemHeight = item->rect().bottom - item->rect().top;
                        downward = combo->popup()->openedDownward();
                        scrolls = list().verticalBar() && list().verticalBar()->hasFlag(ControlFlag::Enabled);
                        press({VK_ESCAPE});
@@ -304,6 +311,9 @@ TEST_F(ComboBoxTest, ListHoldsAtMostSixRowsAndOpensUpwardAtTheBottomOfTheScreen)
         EXPECT_EQ(downward, test.downward);
         EXPECT_EQ(downward ? opened.top : opened.bottom, downward ? area.bottom : area.top);
         EXPECT_EQ(scrolls, test.scrolls);
+        if (test.items) {
+            EXPECT_EQ(itemHeight, MulDiv(ComboHelperWnd::kItemHeight, test.dpi, 96));
+        }
         closeWindows();
         EXPECT_FALSE(IsWindow(popup));
     }

@@ -138,6 +138,9 @@ protected:
     void onShowWindow(WPARAM wParam);
     // Escape, Alt+F4 and the task bar's close press the shown cancel button.
     void onCloseRequest() override;
+    // Lays out and paints at `dpi` from the next layout on, for a pop-up that
+    // follows its owner's DPI rather than its own screen's.
+    void useDpi(int dpi) { m_dpi = dpi; }
 
     void onDragEnter(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect) override;
     void onDragOver(DWORD keyState, POINTL point, DWORD* effect) override;
