@@ -579,24 +579,6 @@ bool plantEarlierFilter(HKEY root, const std::wstring& path)
         root, L"Software\\Classes\\CLSID\\{EF4A1097-E781-4683-901B-28C1CDE1A7C7}\\InprocServer32", L"", path);
 }
 
-// Every file below `folder`, hidden ones included, as relative paths.
-void walkFiles(const std::wstring& folder, const std::wstring& relative, std::vector<std::wstring>& names)
-{
-    WIN32_FIND_DATAW found;
-    const UniqueFindHandle search(FindFirstFileW((folder + relative + L"*").c_str(), &found));
-    if (!search)
-        return;
-    do {
-        const std::wstring name = found.cFileName;
-        if (name == L"." || name == L"..")
-            continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            walkFiles(folder, relative + name + L"\\", names);
-        else
-            names.push_back(relative + name);
-    } while (FindNextFileW(search.get(), &found));
-}
-
 const std::wstring kUninstallKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NorvikVidora";
 
 // A newer installed version (4.10 is newer than 4.2: the parts compare as
@@ -707,16 +689,9 @@ TEST_F(Installer, AnUpdateKilledMidwayIsRolledBackByTheNextStart)
     holder->release();
 
     ASSERT_TRUE(startInstaller());
-    std::vector<std::wstring> names;
-    walkFiles(folder, L"", names);
-    std::sort(names.begin(), names.end());
-    std::vector<std::wstring> expectedNames;
-    for (const auto& [name, text] : earlier)
-        expectedNames.push_back(name);
-    EXPECT_EQ(names, expectedNames) << "no backup, no new file left";
-    for (const auto& [name, text] : earlier)
-        EXPECT_EQ(TestSupport::readFileBytes(folder + name), std::vector<uint8_t>(text.begin(), text.end()))
-            << std::string(name.begin(), name.end());
+    auto files = TestSupport::filesBelow(folder);
+    std::erase_if(files, [](const auto& entry) { return entry.first.ends_with(L'\\'); });
+    EXPECT_EQ(files, earlier) << "the earlier files, no backup, no new file left";
     ASSERT_TRUE(window().click(Layout::close));
     answerBox(L"退出安装程序", kQuitQuestion, IDYES);
     EXPECT_EQ(waitForInstallerExit(), DWORD(ExitCode::Cancelled));
