@@ -1,21 +1,5 @@
 #include "controls/AccessibleControl.h"
 
-#include "controls/CheckBox.h"
-#include "controls/ComboBox.h"
-#include "controls/Edit.h"
-#include "controls/Label.h"
-#include "controls/LinkLabel.h"
-#include "controls/ListBox.h"
-#include "controls/ProgressBar.h"
-#include "controls/RadioButton.h"
-#include "controls/ScrollBar.h"
-#include "controls/Slider.h"
-#include "controls/TabControl.h"
-#include "controls/TabItem.h"
-#include "controls/TextBox.h"
-#include "controls/TitleBar.h"
-#include "controls/ToggleButton.h"
-
 #include "ui/AttrKeys.h"
 #include "ui/Control.h"
 #include "ui/ControlFlag.h"
@@ -78,50 +62,46 @@ bool isShownInWindow(const Control& control)
 
 bool isLink(const Control& control)
 {
-    return dynamic_cast<const LinkLabel*>(&control) ||
-           (dynamic_cast<const Label*>(&control) && control.hasFlag(ControlFlag::TabStop));
+    return control.accessibleRole() == AccessibleRole::Link;
 }
 
 bool isCheckable(const Control& control)
 {
-    return dynamic_cast<const CheckBox*>(&control) || dynamic_cast<const ToggleButton*>(&control);
+    return control.accessibleRole() == AccessibleRole::CheckButton;
 }
 
+LONG platformRole(AccessibleRole role)
+{
+    switch (role) {
+    case AccessibleRole::Graphic: return ROLE_SYSTEM_GRAPHIC;
+    case AccessibleRole::Grouping: return ROLE_SYSTEM_GROUPING;
+    case AccessibleRole::PushButton: return ROLE_SYSTEM_PUSHBUTTON;
+    case AccessibleRole::CheckButton: return ROLE_SYSTEM_CHECKBUTTON;
+    case AccessibleRole::RadioButton: return ROLE_SYSTEM_RADIOBUTTON;
+    case AccessibleRole::PageTab: return ROLE_SYSTEM_PAGETAB;
+    case AccessibleRole::PageTabList: return ROLE_SYSTEM_PAGETABLIST;
+    case AccessibleRole::Link: return ROLE_SYSTEM_LINK;
+    case AccessibleRole::StaticText: return ROLE_SYSTEM_STATICTEXT;
+    case AccessibleRole::Text: return ROLE_SYSTEM_TEXT;
+    case AccessibleRole::ProgressBar: return ROLE_SYSTEM_PROGRESSBAR;
+    case AccessibleRole::TitleBar: return ROLE_SYSTEM_TITLEBAR;
+    case AccessibleRole::ScrollBar: return ROLE_SYSTEM_SCROLLBAR;
+    case AccessibleRole::Slider: return ROLE_SYSTEM_SLIDER;
+    case AccessibleRole::ComboBox: return ROLE_SYSTEM_COMBOBOX;
+    case AccessibleRole::List: return ROLE_SYSTEM_LIST;
+    }
+    return ROLE_SYSTEM_GRAPHIC;
+}
+
+// The root is the window's client area and a top-level panel is a page.
 LONG roleOf(const Control& control)
 {
     if (!control.parent())
         return ROLE_SYSTEM_CLIENT;
-    if (isCheckable(control))
-        return ROLE_SYSTEM_CHECKBUTTON;
-    if (dynamic_cast<const RadioButton*>(&control))
-        return ROLE_SYSTEM_RADIOBUTTON;
-    if (dynamic_cast<const TabItem*>(&control))
-        return ROLE_SYSTEM_PAGETAB;
-    if (dynamic_cast<const Button*>(&control))
-        return ROLE_SYSTEM_PUSHBUTTON;
-    if (isLink(control))
-        return ROLE_SYSTEM_LINK;
-    if (dynamic_cast<const Label*>(&control))
-        return ROLE_SYSTEM_STATICTEXT;
-    if (dynamic_cast<const TextBox*>(&control) || dynamic_cast<const Edit*>(&control))
-        return ROLE_SYSTEM_TEXT;
-    if (dynamic_cast<const ProgressBar*>(&control))
-        return ROLE_SYSTEM_PROGRESSBAR;
-    if (dynamic_cast<const TitleBar*>(&control))
-        return ROLE_SYSTEM_TITLEBAR;
-    if (dynamic_cast<const ScrollBar*>(&control))
-        return ROLE_SYSTEM_SCROLLBAR;
-    if (dynamic_cast<const Slider*>(&control))
-        return ROLE_SYSTEM_SLIDER;
-    if (dynamic_cast<const ComboBox*>(&control))
-        return ROLE_SYSTEM_COMBOBOX;
-    if (dynamic_cast<const ListBox*>(&control))
-        return ROLE_SYSTEM_LIST;
-    if (dynamic_cast<const TabControl*>(&control))
-        return ROLE_SYSTEM_PAGETABLIST;
-    if (control.hasFlag(ControlFlag::IsPanel))
-        return control.parent()->parent() ? ROLE_SYSTEM_GROUPING : ROLE_SYSTEM_PROPERTYPAGE;
-    return ROLE_SYSTEM_GRAPHIC;
+    const AccessibleRole role = control.accessibleRole();
+    if (role == AccessibleRole::Grouping && !control.parent()->parent())
+        return ROLE_SYSTEM_PROPERTYPAGE;
+    return platformRole(role);
 }
 
 // What a click on it does, for controls that do something when pressed.
@@ -299,7 +279,7 @@ HRESULT AccessibleControl::get_accName(VARIANT child, BSTR* name)
     if (control->findTextAttr(AttrKeys::accName, text))
         return giveText(text, name);
     // A text box's "text" is what it starts with, not what it is.
-    const bool textIsContent = dynamic_cast<TextBox*>(control) || dynamic_cast<Edit*>(control);
+    const bool textIsContent = control->accessibleRole() == AccessibleRole::Text;
     if (!textIsContent && control->findTextAttr(AttrKeys::text, text))
         return giveText(text, name);
     if (control->findTextAttr(AttrKeys::tooltip, text))
@@ -312,14 +292,8 @@ HRESULT AccessibleControl::get_accValue(VARIANT child, BSTR* value)
     Control* control = resolve(child);
     if (!control)
         return E_INVALIDARG;
-    if (auto* box = dynamic_cast<TextBox*>(control))
-        return giveText(box->text(), value);
-    if (auto* edit = dynamic_cast<Edit*>(control))
-        return giveText(edit->text(), value);
-    if (auto* bar = dynamic_cast<ProgressBar*>(control)) {
-        const int percent = bar->range() > 0 ? int(int64_t(bar->position()) * 100 / bar->range()) : 0;
-        return giveText(std::to_wstring(percent) + L"%", value);
-    }
+    if (const std::optional<std::wstring> text = control->accessibleValue())
+        return giveText(*text, value);
     return noText(value);
 }
 

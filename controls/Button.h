@@ -10,6 +10,7 @@ public:
     Button();
 
     std::wstring_view className() const override;
+    AccessibleRole accessibleRole() const override { return AccessibleRole::PushButton; }
 
 private:
     void onLButtonUp(Control* sender, Event* event);

@@ -10,6 +10,7 @@ public:
 
     void paint(HDC hdc, const RECT& rect, const RECT& clip) override;
     std::wstring_view className() const override;
+    AccessibleRole accessibleRole() const override { return AccessibleRole::CheckButton; }
 
 private:
     void onClick(Control* sender, Event* event);

@@ -21,6 +21,7 @@ class ComboHelperWnd;
 
 class ComboBox : public Control {
 public:
+    AccessibleRole accessibleRole() const override { return AccessibleRole::ComboBox; }
     static constexpr std::wstring_view kDefaultStyle = L"combobox.xml";
     static constexpr std::wstring_view kItemStyle = L"combo_item.xml";
     static constexpr int32_t kItemTextColour = 0x333333;

@@ -42,6 +42,8 @@ public:
 
     void paint(HDC hdc, const RECT& rect, const RECT& clip) override;
     std::wstring_view className() const override;
+    AccessibleRole accessibleRole() const override { return AccessibleRole::Text; }
+    std::optional<std::wstring> accessibleValue() const override { return text(); }
 
     // Replaces the whole text; caret, anchor and scroll are kept where the
     // new text allows and clamped where it does not.

@@ -72,3 +72,8 @@ SIZE Label::measureOverride(int, int)
         SelectObject(dc, previous);
     return {size.cx + extent.cx, size.cy + extent.cy};
 }
+
+AccessibleRole Label::accessibleRole() const
+{
+    return hasFlag(ControlFlag::TabStop) ? AccessibleRole::Link : AccessibleRole::StaticText;
+}

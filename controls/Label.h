@@ -13,6 +13,8 @@ public:
     Label();
 
     void paint(HDC hdc, const RECT& rect, const RECT& clip) override;
+    // A label the keyboard can reach is there to be followed: a link.
+    AccessibleRole accessibleRole() const override;
 
 protected:
     // The text extent on one line plus the padding; the offered size is

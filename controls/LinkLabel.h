@@ -8,6 +8,7 @@
 
 class LinkLabel : public Label {
 public:
+    AccessibleRole accessibleRole() const override { return AccessibleRole::Link; }
 
     LinkLabel();
 

@@ -18,6 +18,7 @@ class StackPanel;
 
 class ListBox : public ScrollPanel {
 public:
+    AccessibleRole accessibleRole() const override { return AccessibleRole::List; }
     static constexpr int kDefaultItemHeight = 24;
     static constexpr int kTextInset = 6;
 

@@ -72,3 +72,9 @@ void ProgressBar::paint(HDC hdc, const RECT& rect, const RECT&)
     IntersectClipRect(hdc, fill.left, fill.top, revealedRight(fill, m_position, m_range), fill.bottom);
     drawLayer(hdc, fill, AttrKeys::progressimg, AttrKeys::progressScaleGrid);
 }
+
+std::optional<std::wstring> ProgressBar::accessibleValue() const
+{
+    const int percent = m_range > 0 ? int(int64_t(m_position) * 100 / m_range) : 0;
+    return std::to_wstring(percent) + L"%";
+}

@@ -22,6 +22,9 @@ public:
 
     void paint(HDC hdc, const RECT& rect, const RECT& clip) override;
     std::wstring_view className() const override;
+    AccessibleRole accessibleRole() const override { return AccessibleRole::ProgressBar; }
+    // The percentage done, as "42%".
+    std::optional<std::wstring> accessibleValue() const override;
 
 private:
     // Right edge of the revealed part of `fill`, within the fill.

@@ -11,6 +11,7 @@ public:
 
     void paint(HDC hdc, const RECT& rect, const RECT& clip) override;
     std::wstring_view className() const override;
+    AccessibleRole accessibleRole() const override { return AccessibleRole::RadioButton; }
 
 private:
     void onClick(Control* sender, Event* event);

@@ -71,6 +71,7 @@ public:
 
     void paint(HDC hdc, const RECT& rect, const RECT& clip) override;
     std::wstring_view className() const override;
+    AccessibleRole accessibleRole() const override { return AccessibleRole::ScrollBar; }
 
 protected:
     SIZE arrangeOverride(int width, int height) override;

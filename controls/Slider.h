@@ -14,6 +14,7 @@ class Image;
 
 class Slider : public Control, public SliderParts {
 public:
+    AccessibleRole accessibleRole() const override { return AccessibleRole::Slider; }
     static constexpr int kInitialValue = 50;
     static constexpr int kMaximum = 100;
     static constexpr int kWheelStep = 60;

@@ -14,6 +14,7 @@ class TabItem;
 
 class TabControl : public Panel {
 public:
+    AccessibleRole accessibleRole() const override { return AccessibleRole::PageTabList; }
     static constexpr int kSlideSteps = 10;
     static constexpr int kSlideStepMs = 10;
 

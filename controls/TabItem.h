@@ -13,6 +13,7 @@
 
 class TabItem : public Button, public ContentHolder {
 public:
+    AccessibleRole accessibleRole() const override { return AccessibleRole::PageTab; }
     TabItem();
     ~TabItem() override;
 

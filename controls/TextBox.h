@@ -33,6 +33,8 @@ public:
 
     void paint(HDC hdc, const RECT& rect, const RECT& clip) override;
     std::wstring_view className() const override;
+    AccessibleRole accessibleRole() const override { return AccessibleRole::Text; }
+    std::optional<std::wstring> accessibleValue() const override { return std::wstring(text()); }
 
     // Replaces the text, cut to the capacity. A different text raises
     // ValueChange and puts the caret, with the selection collapsed, at its end.

@@ -7,6 +7,7 @@
 
 class TitleBar : public Control {
 public:
+    AccessibleRole accessibleRole() const override { return AccessibleRole::TitleBar; }
     TitleBar();
 
 private:

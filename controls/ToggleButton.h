@@ -8,6 +8,7 @@ public:
     ToggleButton();
 
     std::wstring_view className() const override;
+    AccessibleRole accessibleRole() const override { return AccessibleRole::CheckButton; }
 
 private:
     void onClick(Control* sender, Event* event);

@@ -8,6 +8,7 @@
 // event raising, repaint requests and rectangle queries do nothing for a
 // control that is not live.
 
+#include "ui/AccessibleRole.h"
 #include "ui/ControlFlag.h"
 #include "ui/Delegate.h"
 #include "ui/DelegateList.h"
@@ -17,8 +18,11 @@
 #include <windows.h>
 
 #include <cstdint>
+
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 class IControlWindow;
@@ -35,6 +39,9 @@ public:
     // mouse-transparent and (x, y) lies in its rectangle.
     virtual Control* hitTest(int x, int y);
     virtual std::wstring_view className() const;
+    virtual AccessibleRole accessibleRole() const { return AccessibleRole::Graphic; }
+    // What a screen reader reads as its value; nothing for most controls.
+    virtual std::optional<std::wstring> accessibleValue() const { return std::nullopt; }
 
     // Tree
     Panel* parent() const { return m_parent; }

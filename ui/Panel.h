@@ -19,6 +19,7 @@ public:
     static void paintChild(Control& child, HDC hdc, const RECT& parentRect, const RECT& clip);
     Control* hitTest(int x, int y) override;
     std::wstring_view className() const override;
+    AccessibleRole accessibleRole() const override { return AccessibleRole::Grouping; }
 
     // Appends `child` and returns it.
     Control* addChild(std::unique_ptr<Control> child);

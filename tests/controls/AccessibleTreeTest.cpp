@@ -8,9 +8,12 @@
 #include "controls/Button.h"
 #include "controls/CheckBox.h"
 #include "controls/ControlAccessibility.h"
+#include "controls/Controls.h"
 #include "controls/Label.h"
 #include "controls/ProgressBar.h"
 #include "controls/TextBox.h"
+
+#include "markup/loader/CreatorRegistry.h"
 
 #include "ui/AttrKeys.h"
 #include "ui/EventId.h"
@@ -330,6 +333,62 @@ TEST_F(AccessibleTreeTest, DefaultActionPressesAndTakingFocusRaisesTheFocusEvent
         VARIANT role;
         object->get_accRole(child, &role);
         EXPECT_EQ(role.lVal, event == EVENT_OBJECT_FOCUS ? ROLE_SYSTEM_CHECKBUTTON : ROLE_SYSTEM_PROGRESSBAR);
+    }
+}
+
+using AccessibleRoleTest = WindowFixture;
+
+// Every element the markup knows reads as what it is, also inside a group.
+TEST_F(AccessibleRoleTest, EachMarkupElementHasItsRole)
+{
+    ControlAccessibility::install();
+    CreatorRegistry registry;
+    registerControls(registry);
+    const std::pair<const wchar_t*, LONG> expected[] = {
+        {L"Button", ROLE_SYSTEM_PUSHBUTTON},       {L"ImageButton", ROLE_SYSTEM_PUSHBUTTON},
+        {L"IconButton", ROLE_SYSTEM_PUSHBUTTON},   {L"CheckBox", ROLE_SYSTEM_CHECKBUTTON},
+        {L"ToggleButton", ROLE_SYSTEM_CHECKBUTTON}, {L"ToggleIconButton", ROLE_SYSTEM_CHECKBUTTON},
+        {L"RadioButton", ROLE_SYSTEM_RADIOBUTTON}, {L"TabItem", ROLE_SYSTEM_PAGETAB},
+        {L"TabControl", ROLE_SYSTEM_PAGETABLIST},  {L"Label", ROLE_SYSTEM_STATICTEXT},
+        {L"LinkLabel", ROLE_SYSTEM_LINK},          {L"TextBox", ROLE_SYSTEM_TEXT},
+        {L"Edit", ROLE_SYSTEM_TEXT},               {L"ProgressBar", ROLE_SYSTEM_PROGRESSBAR},
+        {L"TitleBar", ROLE_SYSTEM_TITLEBAR},       {L"ScrollBar", ROLE_SYSTEM_SCROLLBAR},
+        {L"Slider", ROLE_SYSTEM_SLIDER},           {L"ComboBox", ROLE_SYSTEM_COMBOBOX},
+        {L"ListBox", ROLE_SYSTEM_LIST},            {L"ScrollPanel", ROLE_SYSTEM_GROUPING},
+        {L"Image", ROLE_SYSTEM_GRAPHIC},           {L"PowerPoint", ROLE_SYSTEM_GRAPHIC},
+    };
+    auto root = makeRoot(400, 400);
+    Grid& page = place<Grid>(*root, {0, 0, 400, 400});
+    Grid& group = place<Grid>(page, {0, 0, 400, 400});
+    int top = 0;
+    for (const auto& [element, role] : expected) {
+        std::unique_ptr<Control> control = registry.createControl(element);
+        ASSERT_TRUE(control) << element;
+        control->setTextAttr(AttrKeys::accName, element);
+        control->setRectAttr(AttrKeys::margin, 0, top, 0, 0);
+        control->setIntAttr(AttrKeys::width, 100);
+        control->setIntAttr(AttrKeys::height, 16);
+        control->setIntAttr(AttrKeys::horizontalAlign, EnumWords::left.asInt());
+        control->setIntAttr(AttrKeys::verticalAlign, EnumWords::top.asInt());
+        group.addChild(std::move(control));
+        top += 17;
+    }
+    WindowImpl* window = open(std::make_unique<WindowImpl>(), std::move(root), kWindowAt);
+    ASSERT_TRUE(window);
+    IAccessible* object = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(window->hwnd(), DWORD(OBJID_CLIENT), IID_IAccessible,
+                                         reinterpret_cast<void**>(&object)),
+              S_OK);
+    Ref<IAccessible> client(object);
+    std::vector<Node> nodes;
+    collect(*client.p, nodes);
+    ASSERT_GE(nodes.size(), 2u);
+    EXPECT_EQ(nodes[0].role, ROLE_SYSTEM_PROPERTYPAGE);
+    EXPECT_EQ(nodes[1].role, ROLE_SYSTEM_GROUPING);
+    for (const auto& [element, role] : expected) {
+        const auto node = std::find_if(nodes.begin(), nodes.end(), [&](const Node& n) { return n.name == element; });
+        ASSERT_NE(node, nodes.end()) << element;
+        EXPECT_EQ(node->role, role) << element;
     }
 }
 
