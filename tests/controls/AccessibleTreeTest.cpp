@@ -93,9 +93,10 @@ Ref<IAccessible> accessible(IDispatch* dispatch)
     return Ref<IAccessible>(object);
 }
 
-// Every object under `object`, depth first, as the tool lists them.
-void collect(IAccessible& object, std::vector<Node>& nodes)
+// The objects directly under `object`, as a tool asks for them by index.
+std::vector<Ref<IAccessible>> childrenOf(IAccessible& object)
 {
+    std::vector<Ref<IAccessible>> children;
     long count = 0;
     object.get_accChildCount(&count);
     for (long i = 1; i <= count; ++i) {
@@ -105,9 +106,16 @@ void collect(IAccessible& object, std::vector<Node>& nodes)
         id.lVal = i;
         IDispatch* child = nullptr;
         object.get_accChild(id, &child);
-        Ref<IAccessible> node = accessible(child);
-        if (!node.p)
-            continue;
+        if (Ref<IAccessible> node = accessible(child); node.p)
+            children.push_back(std::move(node));
+    }
+    return children;
+}
+
+// Every object under `object`, depth first, as the tool lists them.
+void collect(IAccessible& object, std::vector<Node>& nodes)
+{
+    for (Ref<IAccessible>& node : childrenOf(object)) {
         nodes.push_back(describe(*node.p));
         collect(*node.p, nodes);
     }
@@ -116,23 +124,11 @@ void collect(IAccessible& object, std::vector<Node>& nodes)
 // The first object with that role and name under `object`.
 Ref<IAccessible> find(IAccessible& object, LONG role, const std::wstring& name)
 {
-    long count = 0;
-    object.get_accChildCount(&count);
-    for (long i = 1; i <= count; ++i) {
-        VARIANT id;
-        VariantInit(&id);
-        id.vt = VT_I4;
-        id.lVal = i;
-        IDispatch* child = nullptr;
-        object.get_accChild(id, &child);
-        Ref<IAccessible> node = accessible(child);
-        if (!node.p)
-            continue;
+    for (Ref<IAccessible>& node : childrenOf(object)) {
         const Node seen = describe(*node.p);
         if (seen.role == role && seen.name == name)
-            return node;
-        Ref<IAccessible> inner = find(*node.p, role, name);
-        if (inner.p)
+            return std::move(node);
+        if (Ref<IAccessible> inner = find(*node.p, role, name); inner.p)
             return inner;
     }
     return {};
