@@ -104,22 +104,7 @@ protected:
         ASSERT_TRUE(TestSupport::pumpUntil([&] { return keyDowns >= expected; }));
     }
 
-    // Measured like the edit measures: without a skin it uses a copy of the
-    // system's GUI font.
-    int textWidth(std::wstring_view text) const
-    {
-        HDC dc = GetDC(window->hwnd());
-        HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-        int width = 0;
-        for (wchar_t ch : text) {
-            SIZE size{};
-            GetTextExtentPoint32W(dc, &ch, 1, &size);
-            width += size.cx;
-        }
-        SelectObject(dc, old);
-        ReleaseDC(window->hwnd(), dc);
-        return width;
-    }
+    int textWidth(std::wstring_view text) const { return guiFontTextWidth(window->hwnd(), text); }
 
     WindowImpl* window = nullptr;
     Edit* edit = nullptr;

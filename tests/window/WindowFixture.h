@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class WindowFixture : public ::testing::Test {
@@ -107,6 +108,23 @@ protected:
         POINT centre{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
         ClientToScreen(window.hwnd(), &centre);
         return centre;
+    }
+
+    // Measured as the text controls measure without a skin: char by char in
+    // the system's GUI font.
+    static int guiFontTextWidth(HWND window, std::wstring_view text)
+    {
+        HDC dc = GetDC(window);
+        HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+        int width = 0;
+        for (wchar_t ch : text) {
+            SIZE size{};
+            GetTextExtentPoint32W(dc, &ch, 1, &size);
+            width += size.cx;
+        }
+        SelectObject(dc, old);
+        ReleaseDC(window, dc);
+        return width;
     }
 
     FillPainter painter;
