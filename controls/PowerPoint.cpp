@@ -4,6 +4,7 @@
 #include "ui/EventId.h"
 #include "markup/graphics/Image.h"
 #include "markup/loader/ResourceRegistry.h"
+#include "ui/DpiScale.h"
 #include "ui/UiSystem.h"
 
 #include <cmath>
@@ -27,18 +28,22 @@ const uint8_t* bitsOf(const Image& image)
     return static_cast<const uint8_t*>(bitmap.bmBits);
 }
 
-std::vector<Image*> lookUpImages(std::wstring_view names)
+std::vector<std::wstring> splitNames(std::wstring_view names)
 {
-    std::vector<Image*> images;
-    ResourceRegistry* resources = ResourceRegistry::current();
+    std::vector<std::wstring> split;
     for (size_t start = 0;;) {
         const size_t end = names.find(L';', start);
-        const std::wstring_view name = names.substr(start, end - start);
-        images.push_back(resources ? resources->getImage(name) : nullptr);
+        split.emplace_back(names.substr(start, end - start));
         if (end == std::wstring_view::npos)
-            return images;
+            return split;
         start = end + 1;
     }
+}
+
+Image* imageNamed(const std::wstring& name)
+{
+    ResourceRegistry* resources = ResourceRegistry::current();
+    return resources ? resources->getImage(name) : nullptr;
 }
 
 } // namespace
@@ -76,17 +81,20 @@ void PowerPoint::onAttached(Control*, Event*)
 {
     m_timer.setInterval(PowerPointTimer::kInterval);
     std::wstring_view names;
-    m_timer.setImages(findTextAttr(AttrKeys::imagelist, names) ? lookUpImages(names) : std::vector<Image*>{});
-    m_width = m_height = 0;
+    m_names = findTextAttr(AttrKeys::imagelist, names) ? splitNames(names) : std::vector<std::wstring>{};
+    std::vector<Image*> images;
+    for (const std::wstring& name : m_names)
+        images.push_back(imageNamed(name));
+    m_timer.setImages(std::move(images));
+    m_size = {};
     for (const Image* image : m_timer.images())
         if (image && image->bitmap()) {
-            m_width = image->width();
-            m_height = image->height();
+            m_size = image->logicalSize();
             break;
         }
     m_frameValid = false;
-    if (m_width > 0 && m_height > 0)
-        m_frame.ensure(m_width, m_height);
+    for (Resampled& copy : m_resampled)
+        copy.image = nullptr;
 }
 
 int PowerPoint::fadeWeight(int tick)
@@ -95,23 +103,60 @@ int PowerPoint::fadeWeight(int tick)
     return int(ease * 128) & 0xFF;
 }
 
+const Image* PowerPoint::renderingAt(int index) const
+{
+    // A name that found no image at the start finds none later either.
+    return m_timer.images()[index] ? imageNamed(m_names[index]) : nullptr;
+}
+
 PowerPoint::FrameKey PowerPoint::frameToShow() const
 {
-    const std::vector<Image*>& images = m_timer.images();
-    if (images.empty())
+    if (m_timer.images().empty())
         return {};
-    const Image* current = images[m_timer.currentIndex()];
+    const int dpi = DpiScale::drawing();
+    const Image* current = renderingAt(m_timer.currentIndex());
     if (!m_timer.active() || m_timer.tickCount() >= PowerPointTimer::kFadeTicks)
-        return {nullptr, current, 0};
-    const Image* previous = images[m_timer.previousIndex()];
-    // A fade needs both images at the frame's size; anything else comes up
+        return {nullptr, current, 0, dpi};
+    const Image* previous = renderingAt(m_timer.previousIndex());
+    // A fade needs both images at the show's size; anything else comes up
     // whole.
     const auto fits = [&](const Image* image) {
-        return image && image->width() == m_width && image->height() == m_height;
+        const SIZE logical = image ? image->logicalSize() : SIZE{};
+        return image && logical.cx == m_size.cx && logical.cy == m_size.cy;
     };
     if (previous == current || !fits(previous) || !fits(current))
-        return {nullptr, current, 0};
-    return {previous, current, fadeWeight(m_timer.tickCount())};
+        return {nullptr, current, 0, dpi};
+    return {previous, current, fadeWeight(m_timer.tickCount()), dpi};
+}
+
+const uint8_t* PowerPoint::pixelsAtSize(const Image& rendering, SIZE size, const Image* keep)
+{
+    if (rendering.width() == size.cx && rendering.height() == size.cy)
+        return bitsOf(rendering);
+    Resampled* copy = nullptr;
+    for (Resampled& candidate : m_resampled)
+        if (candidate.image == &rendering)
+            copy = &candidate;
+    if (!copy)
+        copy = keep && m_resampled[0].image == keep ? &m_resampled[1] : &m_resampled[0];
+    OffscreenSurface& surface = copy->surface;
+    if (copy->image == &rendering && surface.width() == size.cx && surface.height() == size.cy)
+        return reinterpret_cast<const uint8_t*>(surface.pixels());
+    copy->image = nullptr;
+    if (!surface.ensure(size.cx, size.cy))
+        return nullptr;
+    GdiFlush();
+    const size_t count = size_t(size.cx) * size.cy;
+    std::memset(surface.pixels(), 0, count * 4);
+    // Drawn over transparent black, the premultiplied pixels come out as they
+    // are; a copying blit of an opaque picture may leave alpha unset.
+    rendering.drawStretched(surface.dc(), RECT{0, 0, size.cx, size.cy});
+    GdiFlush();
+    if (!rendering.hasAlpha())
+        for (size_t i = 0; i < count; ++i)
+            surface.pixels()[i] |= 0xFF000000u;
+    copy->image = &rendering;
+    return reinterpret_cast<const uint8_t*>(surface.pixels());
 }
 
 bool PowerPoint::renderFrame()
@@ -122,11 +167,14 @@ bool PowerPoint::renderFrame()
     if (m_frameValid && key == m_rendered)
         return true;
     m_frameValid = false;
-    const uint8_t* current = bitsOf(*key.current);
-    const uint8_t* previous = key.previous ? bitsOf(*key.previous) : nullptr;
+    const SIZE size = key.current->drawnSize();
+    if (size.cx <= 0 || size.cy <= 0)
+        return false;
+    const uint8_t* current = pixelsAtSize(*key.current, size, key.previous);
+    const uint8_t* previous = key.previous ? pixelsAtSize(*key.previous, size, key.current) : nullptr;
     if (!current || (key.previous && !previous))
         return false;
-    if (!m_frame.ensure(key.current->width(), key.current->height()))
+    if (!m_frame.ensure(size.cx, size.cy))
         return false;
     // The last blend may still read the surface.
     GdiFlush();

@@ -1,10 +1,12 @@
 // The slideshow: hold and fade tick counts, the cross-fade's pixels at sample
-// frames, start and stop, and image lists that do not fit the show.
+// frames, start and stop, image lists that do not fit the show, and frames at
+// the painting scale.
 
 #include "ui/AttrKeys.h"
 #include "tests/controls/LabelWindowFixture.h"
 
 #include "controls/PowerPoint.h"
+#include "ui/DpiScale.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +100,62 @@ TEST_F(PowerPointTest, CrossFadeWeighsBothImagesAlongTheSineEase)
         // The whole frame, at the image's own size from the top-left corner.
         EXPECT_EQ(inkBounds(), (RECT{kShow.left, kShow.top, kShow.left + 10, kShow.top + 10})) << frame.tick;
     }
+}
+
+// Painted at 192, 144 and 168 DPI, each frame is the show's 10 units at the
+// scale, from the rendering made for it: ruby's own at 2x and 1.5x, whose
+// single black pixel comes out as one pixel, jade's 2x resampled for 1.5x and
+// 1.75x, and gray, rendered at 1x only, stretched. Fades blend the two
+// renderings at the drawn size.
+TEST_F(PowerPointTest, FramesAreDrawnAtThePaintingScaleFromTheRenderingMadeForIt)
+{
+    const struct {
+        int dpi;
+        int size;
+        int exact; // slides with a rendering exactly at the scale: ruby, then jade
+    } scales[] = {{192, 20, 2}, {144, 15, 1}, {168, 18, 0}};
+    const struct {
+        int ticks; // since the start
+        uint32_t colour;
+        int marked; // the black pixel shows where this many slides are exact
+    } frames[] = {
+        {0, 0xC00000, 1},   // ruby
+        {120, 0x606000, 2}, // ruby and jade halfway
+        {140, 0x00C000, 0}, // jade
+        {271, 0x40A040, 0}, // jade and gray halfway
+    };
+    for (const auto& scale : scales) {
+        SCOPED_TRACE(scale.dpi);
+        const DpiScale::Drawing drawing(scale.dpi);
+        attach(L"ruby.png;jade.png;gray.png");
+        show.playStart();
+        int at = 0;
+        for (const auto& frame : frames) {
+            ticks(frame.ticks - at);
+            at = frame.ticks;
+            SCOPED_TRACE(frame.ticks);
+            EXPECT_EQ(shown(), frame.colour);
+            EXPECT_EQ(inkBounds(), (RECT{kShow.left, kShow.top, kShow.left + scale.size, kShow.top + scale.size}));
+            if (frame.marked && frame.marked <= scale.exact) {
+                EXPECT_EQ(pixel(kShow.left + 1, kShow.top + 1), 0u);
+                EXPECT_EQ(pixel(kShow.left + 2, kShow.top + 1), frame.colour);
+                EXPECT_EQ(pixel(kShow.left + 1, kShow.top + 2), frame.colour);
+            }
+        }
+        show.playStop();
+        show.detach();
+    }
+    // Back at 96 DPI the same show draws gray's own 10 pixels again.
+    attach(L"ruby.png;jade.png;gray.png");
+    show.playStart();
+    ticks(271);
+    {
+        const DpiScale::Drawing drawing(192);
+        ASSERT_EQ(shown(), 0x40A040u);
+    }
+    ticks(20);
+    EXPECT_EQ(shown(), 0x808080u);
+    EXPECT_EQ(inkBounds(), (RECT{kShow.left, kShow.top, kShow.left + 10, kShow.top + 10}));
 }
 
 TEST_F(PowerPointTest, StopShowsTheCurrentImageWholeAndStartResumesWithItsHold)

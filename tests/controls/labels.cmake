@@ -21,6 +21,14 @@ add_custom_command(OUTPUT "${display_archive}"
   ${display_solid_commands}
   COMMAND "${CONVERT}" -size 20x12 xc:\#0000ff "PNG32:${display_images}/thumb.png"
   COMMAND "${CONVERT}" -size 5x10 xc:\#ff0000 xc:\#00ff00 +append "PNG32:${display_images}/halves.png"
+  # Slides rendered for higher scales in darker colours, each with one black
+  # pixel at (1, 1) that no stretched 1x picture can show: ruby at 1.5x and
+  # 2x, jade at 2x only.
+  COMMAND "${CONVERT}" -size 10x10 xc:\#ff0000 "PNG32:${display_images}/ruby.png"
+  COMMAND "${CONVERT}" -size 15x15 xc:\#c00000 -fill \#000000 -draw "point 1,1" "PNG32:${display_images}/ruby@1.5x.png"
+  COMMAND "${CONVERT}" -size 20x20 xc:\#c00000 -fill \#000000 -draw "point 1,1" "PNG32:${display_images}/ruby@2x.png"
+  COMMAND "${CONVERT}" -size 10x10 xc:\#00ff00 "PNG32:${display_images}/jade.png"
+  COMMAND "${CONVERT}" -size 20x20 xc:\#00c000 -fill \#000000 -draw "point 1,1" "PNG32:${display_images}/jade@2x.png"
   COMMAND "${LZPACK}" pack "${display_archive}" "${CMAKE_CURRENT_SOURCE_DIR}/LabelFixtures" "${display_images}"
   DEPENDS "${LZPACK}" ${display_fixtures}
   COMMENT "Packing the display controls' fixture archive"

@@ -312,6 +312,13 @@ TEST_F(GalleryTest, DrawsEveryControlAtTwiceTheScale)
         EXPECT_TRUE(std::any_of(first, last, [&](const auto& each) { return showsSomething(shot, *each.second); }))
             << "seen";
     }
+    // The slide fills the doubled slideshow: its bottom-right quarter, where
+    // the card would show through a slide drawn in its 1x pixels, is slide.
+    RECT show;
+    ASSERT_TRUE(control(801).windowRect(show));
+    const auto at = [&](LONG x, LONG y) { return shot.pixels()[y * shot.width() + x]; };
+    EXPECT_NE(at(show.left + (show.right - show.left) * 3 / 4, show.top + (show.bottom - show.top) * 3 / 4),
+              at(show.left, show.top - 1));
     const std::vector<uint8_t> png = LoaderPreviewPng::encode(shot.width(), shot.height(), shot.pixels());
     CreateDirectoryW(GALLERY_DIR, nullptr);
     EXPECT_TRUE(TestSupport::writeFileBytes(std::wstring(GALLERY_DIR) + L"/gallery@2x.png", png.data(), png.size()));
