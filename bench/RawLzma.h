@@ -10,6 +10,18 @@
 
 namespace RawLzma {
 
+// What liblzma allocates to decode the entry: its dictionary and the
+// decoder's state, from the properties in front of the stream.
+inline size_t decoderMemory(const uint8_t* block, size_t length)
+{
+    lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, nullptr}, {LZMA_VLI_UNKNOWN, nullptr}};
+    if (length < 5 || lzma_properties_decode(&filters[0], nullptr, block, 5) != LZMA_OK)
+        return 0;
+    const uint64_t usage = lzma_raw_decoder_memusage(filters);
+    std::free(filters[0].options);
+    return usage == UINT64_MAX ? 0 : size_t(usage);
+}
+
 inline bool decode(const uint8_t* block, size_t length, uint8_t* out, size_t outLength)
 {
     lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, nullptr}, {LZMA_VLI_UNKNOWN, nullptr}};

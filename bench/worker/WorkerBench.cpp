@@ -6,8 +6,8 @@
 // through the extraction pool alone, and the two regsvr32 starts. A first
 // install into an empty folder and an update over an earlier install are
 // two figures. Then the private memory one more first install adds at its
-// peak, against the running decoders' dictionaries (plus 16 MB of buffers
-// and bookkeeping), the archive and the unpacked payload.
+// peak, against the running decoders' dictionaries and state (plus 16 MB
+// of buffers and bookkeeping), the archive and the unpacked payload.
 
 #include "bench/BenchSupport.h"
 #include "script/ExtractionPool.h"
@@ -54,28 +54,44 @@ size_t contentLength(const PackedArchive::Entry& entry)
     return entry.unpackedLength ? entry.unpackedLength : entry.storedLength;
 }
 
-// The dictionary size in the LZMA properties in front of a compressed entry.
-size_t dictionaryOf(const PackedArchive& archive, const PackedArchive::Entry& entry)
-{
-    const uint8_t* props = archive.buffer() + entry.dataOffset;
-    return size_t(props[1]) | size_t(props[2]) << 8 | size_t(props[3]) << 16 | size_t(props[4]) << 24;
-}
-
-// The most dictionary memory the pool's decoders hold at once: one thread
-// per entry at most, each with the dictionary of the entry it decodes.
-size_t runningDictionaries(const PackedArchive& archive, const std::vector<const PackedArchive::Entry*>& entries,
-                           unsigned threads)
+// The most decoder memory the pool holds at once: one thread per entry at
+// most, each keeping the decoder of the largest entries it takes (liblzma's
+// own figure: the dictionary and the decoder's state).
+size_t runningDecoders(const PackedArchive& archive, const std::vector<const PackedArchive::Entry*>& entries,
+                       unsigned threads)
 {
     std::vector<size_t> sizes;
     for (const PackedArchive::Entry* entry : entries)
         if (entry->unpackedLength)
-            sizes.push_back(dictionaryOf(archive, *entry));
+            sizes.push_back(RawLzma::decoderMemory(archive.buffer() + entry->dataOffset, entry->storedLength));
     std::sort(sizes.rbegin(), sizes.rend());
     sizes.resize(std::min<size_t>(sizes.size(), threads));
     size_t total = 0;
     for (size_t size : sizes)
         total += size;
     return total;
+}
+
+DWORD WINAPI waitForEvent(void* event)
+{
+    WaitForSingleObject(static_cast<HANDLE>(event), INFINITE);
+    return 0;
+}
+
+// The private memory one idle thread with a small stack reservation costs
+// here: Wine commits at least 1 MB of stack and its own per-thread memory,
+// Windows only the pages in use.
+size_t threadCost()
+{
+    const UniqueHandle release(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    const size_t before = PeakPrivateBytes::current();
+    const UniqueHandle thread(
+        CreateThread(nullptr, 64 * 1024, waitForEvent, release.get(), STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
+    const size_t with = PeakPrivateBytes::current();
+    SetEvent(release.get());
+    if (thread)
+        WaitForSingleObject(thread.get(), INFINITE);
+    return with - std::min(before, with);
 }
 
 // Questions are cancelled, so a damaged payload ends the run instead of
@@ -189,10 +205,10 @@ int main()
     const BenchSupport::Spread &firstInstall = t[0], &update = t[1], &extracted = t[2], &raw = t[3], &regsvr32 = t[4];
 
     emptyTarget();
-    const size_t before = PeakPrivateBytes::current();
+    const size_t perThread = threadCost();
     PeakPrivateBytes sampler;
     install();
-    const size_t peak = sampler.peak() - before;
+    const size_t peak = sampler.peakAdded();
     NvService::RunableService::stop();
     UiSystem::shutdownUi();
     FilterRegistration::unregister(target.path() + L"Vidora.ax");
@@ -202,7 +218,7 @@ int main()
         return 1;
     }
     const unsigned threads = ExtractionPool::defaultThreads();
-    const double dictionaries = double(runningDictionaries(archive, entries, threads)) / kMB;
+    const double decoders = double(runningDecoders(archive, entries, threads)) / kMB;
     std::printf("# %zu entries, %.1f MB unpacked, archive %.1f MB, %u processors, %u extraction threads\n",
                 entries.size(), double(unpackedTotal) / kMB, double(archiveData.size()) / kMB,
                 ExtractionPool::processors(), threads);
@@ -215,9 +231,11 @@ int main()
     BenchSupport::printRatio("extract_parallel_vs_raw_lzma", raw.median / extracted.median, "ms", extracted,
                              "extract_only", raw, "raw_lzma");
     const double peakMB = double(peak) / kMB;
-    BenchSupport::printQuantities("peak_memory_vs_decoders", peakMB / (dictionaries + kBuffersMB), "MB",
-                                  {{"peak_private", peakMB}, {"dictionaries", dictionaries},
-                                   {"dictionaries_plus_16", dictionaries + kBuffersMB}});
+    // Beside it what one more thread costs here, which is most of the rest.
+    BenchSupport::printQuantities("peak_memory_vs_decoders", peakMB / (decoders + kBuffersMB), "MB",
+                                  {{"peak_private", peakMB}, {"decoders", decoders},
+                                   {"decoders_plus_16", decoders + kBuffersMB},
+                                   {"per_thread", double(perThread) / kMB}});
     BenchSupport::printQuantities("peak_memory_vs_archive", peakMB / (double(archiveData.size()) / kMB), "MB",
                                   {{"peak_private", peakMB}, {"archive", double(archiveData.size()) / kMB}});
     BenchSupport::printQuantities("peak_memory_vs_payload", peakMB / (double(unpackedTotal) / kMB), "MB",
