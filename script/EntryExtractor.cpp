@@ -5,9 +5,10 @@
 
 namespace {
 
-// Large enough that writes cost little per byte, small enough to stay in the
-// processor's cache between decoding and writing.
-constexpr size_t kWindowBytes = 256 * 1024;
+// Each pool thread holds one. Large enough that writes cost little per byte
+// (under Wine 64 KB writes unpack as fast as 256 KB ones), small enough to
+// stay in the processor's cache between decoding and writing.
+constexpr size_t kWindowBytes = 64 * 1024;
 
 } // namespace
 

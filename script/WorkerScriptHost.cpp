@@ -58,6 +58,11 @@ private:
     size_t m_size = 0;
 };
 
+// The script's deepest nesting of C calls is bounded by Lua; the program's
+// default reserve of 2 MB would be committed whole under Wine, which
+// commits every thread's whole stack (and at least 1 MB of it).
+constexpr SIZE_T kWorkerStackBytes = 1024 * 1024;
+
 struct StateCloser {
     void operator()(lua_State* L) const { lua_close(L); }
 };
@@ -283,7 +288,8 @@ bool WorkerScriptHost::startWork(std::wstring scriptName, std::wstring archiveNa
         return false;
     auto start = std::make_unique<WorkerStart>(
         WorkerStart{std::move(scriptName), std::move(archiveName), std::move(configText)});
-    UniqueHandle thread(CreateThread(nullptr, 0, workerThread, start.get(), 0, nullptr));
+    UniqueHandle thread(
+        CreateThread(nullptr, kWorkerStackBytes, workerThread, start.get(), STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
     if (!thread)
         return false;
     start.release();
