@@ -71,6 +71,7 @@ using UniqueGdiObject = UniqueResource<SimpleTraits<HGDIOBJ, &DeleteObject>>;
 using UniqueMemoryDc = UniqueResource<SimpleTraits<HDC, &DeleteDC>>;
 using UniqueWindow = UniqueResource<SimpleTraits<HWND, &DestroyWindow>>;
 using UniqueIcon = UniqueResource<SimpleTraits<HICON, &DestroyIcon>>;
+using UniqueHook = UniqueResource<SimpleTraits<HHOOK, &UnhookWindowsHookEx>>;
 
 // A window class registered without an instance handle.
 struct WindowClassTraits {

@@ -5,6 +5,7 @@
 #include "ui/window/TextClipboard.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -124,10 +125,19 @@ int InstallerFixture::visiblePage() const
     const auto shot = WindowShot::capture(m_window->hwnd());
     if (!shot)
         return 0;
+    // A message box comes up over the middle of the window: only the picture
+    // above it counts.
+    LONG uncovered = LONG_MAX;
+    if (const auto box = ForeignDialog::shown(m_installer->handle())) {
+        RECT boxRect{};
+        GetWindowRect(box->window(), &boxRect);
+        uncovered = boxRect.top - m_window->rect().top;
+    }
     int closest = 0;
     double smallest = kSamePicture;
     for (int page = 1; page <= 4; ++page) {
-        const RECT area = scaled(page == 2 ? Layout::folderPictureArea : Layout::pictureArea);
+        RECT area = scaled(page == 2 ? Layout::folderPictureArea : Layout::pictureArea);
+        area.bottom = std::min(area.bottom, uncovered);
         const auto difference = shot->differenceFrom(pagePicture(page, m_dpi), area);
         if (difference && *difference < smallest) {
             smallest = *difference;

@@ -23,6 +23,7 @@ constexpr POINT licenceLink{150, 360};
 constexpr RECT licenceLinkArea{126, 350, 176, 370};
 // Page 2
 constexpr POINT folderBox{187, 89};
+constexpr POINT browse{379, 89};
 constexpr POINT defaultPlayer{40, 135};
 constexpr POINT startInstall{557, 360};
 // Page 4
@@ -33,9 +34,10 @@ constexpr POINT launchNow{557, 360};
 constexpr POINT close{619, 25};
 // The middle of the close button, where its cross is drawn.
 constexpr RECT closeCross{614, 20, 625, 31};
-// Where a page shows its own picture and nothing else, above where message
-// boxes show: the middle of pages 1, 3 and 4, which share their backdrop,
-// and the right of page 2, whose controls are on the left.
+// Where a page shows its own picture and nothing else: the middle of pages
+// 1, 3 and 4, which share their backdrop, and the right of page 2, whose
+// controls are on the left. A message box over the window hides the lower
+// part.
 constexpr RECT pictureArea{230, 50, 415, 190};
 constexpr RECT folderPictureArea{420, 45, 645, 190};
 } // namespace Layout

@@ -1016,6 +1016,81 @@ int repeatedRows(const WindowShot& shot, RECT area)
     return repeated;
 }
 
+// The question a box owned by the setup window asks comes up centred over
+// the window wherever it was dragged, at 96 and 192 DPI, inside the screen's
+// work area also where the window hangs off the screen's corner; so does the
+// folder picker. Each box is saved over its window as
+// build/e2e/dpi-<dpi>-question.png.
+TEST_F(KeyboardInstaller, OwnedQuestionsComeUpOverTheDraggedWindowAtEachDpi)
+{
+    for (const int dpi : {96, 192}) {
+        SCOPED_TRACE(dpi);
+        setScreenDpi(dpi);
+        ASSERT_TRUE(startInstaller());
+        const struct {
+            const char* where;
+            POINT grip; // on the title bar
+            POINT by;
+        } moves[] = {
+            {"off-centre", scaled(POINT{300, 20}), {-250, 150}},
+            {"off the bottom-right corner", scaled(POINT{20, 20}), {1350, 650}},
+        };
+        for (const auto& move : moves) {
+            SCOPED_TRACE(move.where);
+            ASSERT_TRUE(window().dragBy(move.grip, move.by));
+            ASSERT_TRUE(XdoInput::key("Escape"));
+            const auto box = expectBox(L"退出安装程序", kQuitQuestion);
+            ASSERT_TRUE(box);
+            RECT placed{};
+            GetWindowRect(box->window(), &placed);
+            const RECT owner = window().rect();
+            MONITORINFO monitor{};
+            monitor.cbSize = sizeof monitor;
+            ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(window().hwnd(), MONITOR_DEFAULTTONEAREST), &monitor));
+            const RECT work = monitor.rcWork;
+            const int width = placed.right - placed.left, height = placed.bottom - placed.top;
+            // Centred over the window, then moved inside the work area.
+            const LONG left = std::clamp<LONG>((owner.left + owner.right - width) / 2, work.left, work.right - width);
+            const LONG top = std::clamp<LONG>((owner.top + owner.bottom - height) / 2, work.top, work.bottom - height);
+            EXPECT_NEAR(placed.left, left, 2);
+            EXPECT_NEAR(placed.top, top, 2);
+            EXPECT_GE(placed.left, work.left);
+            EXPECT_GE(placed.top, work.top);
+            EXPECT_LE(placed.right, work.right);
+            EXPECT_LE(placed.bottom, work.bottom);
+            if (move.by.x < 0) {
+                // Wholly over the window, so the window's picture holds it.
+                shoot(L"dpi-" + std::to_wstring(dpi) + L"-question");
+                EXPECT_TRUE(ForeignBox::centredOver(*box, window().hwnd()));
+            } else {
+                EXPECT_GT(owner.right, work.right) << "the window does not hang off the screen";
+                EXPECT_GT(owner.bottom, work.bottom) << "the window does not hang off the screen";
+            }
+            // Tab to "否", then Return: the setup stays.
+            ASSERT_TRUE(XdoInput::key("Tab"));
+            ASSERT_TRUE(XdoInput::key("Return"));
+            ASSERT_TRUE(ScreenWindow(box->window()).waitUntilGone(10000));
+            EXPECT_TRUE(installer().running());
+            if (move.by.x < 0) {
+                ASSERT_TRUE(window().click(scaled(Layout::customInstall)));
+                ASSERT_TRUE(waitForPage(2));
+                ASSERT_TRUE(window().click(scaled(Layout::browse)));
+                const auto picker = ForeignDialog::waitFor(installer().handle(), 30000);
+                ASSERT_TRUE(picker);
+                EXPECT_TRUE(ForeignBox::centredOver(*picker, window().hwnd())) << "the folder picker";
+                shoot(L"dpi-" + std::to_wstring(dpi) + L"-folder-picker");
+                ASSERT_TRUE(XdoInput::key("Escape"));
+                ASSERT_TRUE(ScreenWindow(picker->window()).waitUntilGone(10000));
+            }
+        }
+        ASSERT_TRUE(XdoInput::key("Escape"));
+        const auto last = expectBox(L"退出安装程序", kQuitQuestion);
+        ASSERT_TRUE(last);
+        ASSERT_TRUE(XdoInput::key("Return"));
+        EXPECT_EQ(waitForInstallerExit(), DWORD(ExitCode::Cancelled));
+    }
+}
+
 // The installer on screens of 96, 120, 144 and 192 DPI: the window at the
 // scale, its pictures and text drawn for it (the page matches the picture
 // rendered at that scale, nothing is stretched), and a mouse install at the

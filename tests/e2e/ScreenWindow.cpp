@@ -46,3 +46,25 @@ bool ScreenWindow::waitUntilGone(DWORD timeoutMs) const
 {
     return TestSupport::pumpUntil([&] { return !exists() || !visible(); }, timeoutMs);
 }
+
+bool ScreenWindow::dragBy(POINT grip, POINT by) const
+{
+    const RECT start = rect();
+    const POINT from = screenPoint(grip);
+    const POINT to{from.x + by.x, from.y + by.y};
+    const auto arrived = [&] {
+        const RECT now = rect();
+        return now.left == start.left + by.x && now.top == start.top + by.y;
+    };
+    if (!XdoInput::run("mousemove " + std::to_string(from.x) + " " + std::to_string(from.y) + " mousedown 1"))
+        return false;
+    // The move loop may miss the first moves after it starts: rest at the
+    // end, nudging, until the window follows.
+    const ULONGLONG deadline = GetTickCount64() + 20000;
+    bool followed = false;
+    while (!followed && GetTickCount64() < deadline
+           && XdoInput::moveTo({to.x + 1, to.y + 1}) && XdoInput::moveTo(to))
+        followed = TestSupport::pumpUntil(arrived, 500);
+    const bool released = XdoInput::run("mouseup 1");
+    return followed && released && TestSupport::pumpUntil(arrived);
+}

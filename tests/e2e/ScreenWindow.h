@@ -25,6 +25,10 @@ public:
     // a move) until `condition` holds.
     bool hoverUntil(POINT offset, const std::function<bool()>& condition, DWORD timeoutMs = 10000) const;
     bool waitUntilGone(DWORD timeoutMs = 30000) const;
+    // Drags the window by `by` with the left button held at `grip` (from its
+    // top-left corner), resting at each end until the window has followed;
+    // true once it is there and the button is up.
+    bool dragBy(POINT grip, POINT by) const;
 
 private:
     HWND m_window;

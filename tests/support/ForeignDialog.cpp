@@ -61,6 +61,13 @@ std::optional<ForeignDialog> ForeignDialog::waitFor(HANDLE process, DWORD timeou
     return std::nullopt;
 }
 
+std::optional<ForeignDialog> ForeignDialog::shown(HANDLE process)
+{
+    if (HWND window = visibleDialogOf(GetProcessId(process)))
+        return ForeignDialog(window);
+    return std::nullopt;
+}
+
 bool ForeignDialog::hasOwner() const
 {
     return GetWindow(m_window, GW_OWNER) != nullptr;

@@ -18,6 +18,8 @@ public:
     // Waits until `process` shows a dialog. Nothing when the process ends
     // first or `timeoutMs` pass.
     static std::optional<ForeignDialog> waitFor(HANDLE process, DWORD timeoutMs = 10000);
+    // The dialog `process` shows now, if any.
+    static std::optional<ForeignDialog> shown(HANDLE process);
 
     HWND window() const { return m_window; }
     bool hasOwner() const;

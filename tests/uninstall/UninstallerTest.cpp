@@ -235,6 +235,7 @@ TEST_F(Uninstaller, WithTheProductRunningAsksToEndItFirst)
         ASSERT_TRUE(box);
         EXPECT_EQ(box->caption(), L"提示");
         EXPECT_EQ(box->text(), L"Vidora正在运行中，是否停止Vidora？");
+        EXPECT_TRUE(ForeignBox::centredOver(*box, window().hwnd())) << "not over the uninstaller's window";
         ASSERT_TRUE(ForeignBox::answer(*box, IDOK));
     }));
     EXPECT_TRUE(product->waitForExit(10000));
@@ -243,6 +244,7 @@ TEST_F(Uninstaller, WithTheProductRunningAsksToEndItFirst)
     ASSERT_TRUE(helpers);
     EXPECT_EQ(helpers->caption(), L"提示");
     EXPECT_EQ(helpers->text(), L"立即结束以下程序来继续卸载过程吗?\r\n" + helperPath + L"\r\n");
+    EXPECT_TRUE(ForeignBox::centredOver(*helpers, window().hwnd())) << "not over the remover's window";
     shoot(L"uninstall-3-progress");
     ASSERT_TRUE(ForeignBox::answer(*helpers, IDOK));
     EXPECT_TRUE(helper->waitForExit(10000));

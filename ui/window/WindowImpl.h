@@ -102,10 +102,12 @@ public:
     void setIcon(HICON icon);
     // ShowWindow's `command` (SW_SHOW, SW_HIDE, ...).
     void show(int command);
-    // A message box owned by this window; MessageBox's result.
+    // A message box owned by this window and centred over it; MessageBox's
+    // result.
     int showMessageBox(std::wstring_view text, std::wstring_view caption, UINT type);
     // The folder that the user picks in the system's folder browser, with
-    // `title` above its tree; nothing when cancelled.
+    // `title` above its tree, centred over this window; nothing when
+    // cancelled.
     std::optional<std::wstring> browseForFolder(std::wstring_view title);
 
     // The window host of the window that `control` is attached to; null when

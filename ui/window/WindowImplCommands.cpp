@@ -5,6 +5,7 @@
 
 #include "ui/Control.h"
 #include "ui/IAccessibleTree.h"
+#include "ui/window/CentredOverOwner.h"
 #include "ui/window/TextClipboard.h"
 
 #include <shlobj.h>
@@ -105,6 +106,7 @@ int WindowImpl::showMessageBox(std::wstring_view text, std::wstring_view caption
 {
     const std::wstring terminatedText(text);
     const std::wstring terminatedCaption(caption);
+    const CentredOverOwner centred(hwnd());
     return MessageBoxW(hwnd(), terminatedText.c_str(), terminatedCaption.c_str(), type);
 }
 
@@ -115,6 +117,7 @@ std::optional<std::wstring> WindowImpl::browseForFolder(std::wstring_view title)
     info.hwndOwner = hwnd();
     info.lpszTitle = terminatedTitle.c_str();
     info.ulFlags = BIF_NEWDIALOGSTYLE | BIF_RETURNONLYFSDIRS;
+    const CentredOverOwner centred(hwnd());
     const UniqueIdList picked(SHBrowseForFolderW(&info));
     wchar_t path[MAX_PATH];
     if (!picked || !SHGetPathFromIDListW(picked.get(), path))
