@@ -81,7 +81,7 @@ void ComboBox::open()
     // Six rows at most, in the frame; without items the frame alone.
     const int rows = std::min(m_popup->list().items().childCount(), ComboHelperWnd::kMaxRows);
     const int listHeight = rows * scaled(ComboHelperWnd::kItemHeight) + 2 * scaled(ComboHelperWnd::kFrame);
-    const bool downward = topLeft.y + height + listHeight + kScreenMargin < GetSystemMetrics(SM_CYSCREEN);
+    const bool downward = topLeft.y + height + listHeight + scaled(kScreenMargin) < GetSystemMetrics(SM_CYSCREEN);
     const int top = downward ? topLeft.y + height : topLeft.y - listHeight;
 
     std::wstring_view current;

@@ -25,7 +25,7 @@ public:
     static constexpr std::wstring_view kDefaultStyle = L"combobox.xml";
     static constexpr std::wstring_view kItemStyle = L"combo_item.xml";
     static constexpr int32_t kItemTextColour = 0x333333;
-    // Room the drop-down keeps from the bottom of the screen.
+    // Room the drop-down keeps from the bottom of the screen, in 96-DPI units.
     static constexpr int kScreenMargin = 4;
 
     ComboBox();

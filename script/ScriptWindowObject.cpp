@@ -40,6 +40,8 @@ int getChild(lua_State* L, HandleNumber self)
     return 1;
 }
 
+// Screen positions are the system's pixels, as getPosition gives them back,
+// not markup units: a point on the screen has no window's DPI to scale by.
 int setPosition(lua_State* L, HandleNumber self)
 {
     windowOf(self).moveTo(int(integerArgument(L, 2)), int(integerArgument(L, 3)));

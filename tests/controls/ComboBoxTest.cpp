@@ -281,6 +281,9 @@ TEST_F(ComboBoxTest, ListHoldsAtMostSixRowsAndOpensUpwardAtTheBottomOfTheScreen)
         {"ten items", 10, {100, 100}, 148, true, true, 96},
         {"ten items at the bottom", 10, {100, screenBottom - 60}, 148, false, true, 96},
         {"six items at 192 DPI", 6, {100, 100}, 296, true, false, 192},
+        // Six pixels of room below the list: less than the margin's 8.
+        {"six items near the bottom at 192 DPI", 6, {100, screenBottom - 2 * kComboArea.bottom - 296 - 6}, 296, false,
+         false, 192},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);

@@ -50,7 +50,9 @@ TEST_F(ScriptWindowTest, OnlyANonZeroCodeEndsTheDialogAndItsTimersRunUntilKilled
               (Strings{"2", "3", "true", "0", "0", "0", "0", "true", "nil", "0", "0"}));
 }
 
-TEST_F(ScriptWindowTest, CenterScreenPutsTheWindowFiftyPixelsAboveTheCentre)
+// Fifty units above: at 192 DPI a hundred pixels, for the doubled window.
+// Positions on the screen stay the system's pixels either way.
+TEST_F(ScriptWindowTest, CenterScreenPutsTheWindowFiftyUnitsAboveTheCentre)
 {
     WindowImpl* window = openWindow();
     ASSERT_TRUE(window);
@@ -65,6 +67,15 @@ TEST_F(ScriptWindowTest, CenterScreenPutsTheWindowFiftyPixelsAboveTheCentre)
     GetWindowRect(window->hwnd(), &rect);
     EXPECT_EQ(rect.right - rect.left, 645);
     EXPECT_EQ(rect.bottom - rect.top, 400);
+    EXPECT_EQ(run("w:setPosition(30, -40) return w:getPosition()"), (Strings{"30", "-40"}));
+
+    RECT suggested = rect;
+    SendMessageW(window->hwnd(), WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
+    GetWindowRect(window->hwnd(), &rect);
+    ASSERT_EQ(rect.right - rect.left, 1290);
+    ASSERT_EQ(rect.bottom - rect.top, 800);
+    EXPECT_EQ(run("w:centerScreen() return w:getPosition()"),
+              (Strings{std::to_string((screenWidth - 1290) / 2), std::to_string((screenHeight - 800 - 200) / 2)}));
     EXPECT_EQ(run("w:setPosition(30, -40) return w:getPosition()"), (Strings{"30", "-40"}));
 }
 

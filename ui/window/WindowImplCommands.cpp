@@ -4,6 +4,7 @@
 #include "ui/window/WindowImpl.h"
 
 #include "ui/Control.h"
+#include "ui/DpiScale.h"
 #include "ui/IAccessibleTree.h"
 #include "ui/window/CentredOverOwner.h"
 #include "ui/window/TextClipboard.h"
@@ -12,7 +13,8 @@
 
 namespace {
 
-// The screen centre lies this far below the window's centre.
+// The screen centre lies half this far below the window's centre, in 96-DPI
+// units.
 constexpr int kCentreLift = 100;
 
 struct CoTaskMemDeleter {
@@ -82,7 +84,8 @@ void WindowImpl::centerWindow()
     const RECT rect = screenRect();
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
-    moveTo((GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height - kCentreLift) / 2);
+    moveTo((GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+           (GetSystemMetrics(SM_CYSCREEN) - height - DpiScale::apply(kCentreLift, m_dpi)) / 2);
 }
 
 void WindowImpl::setTitle(std::wstring_view title)
