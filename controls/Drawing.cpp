@@ -1,6 +1,7 @@
 #include "controls/Drawing.h"
 
 #include "ui/AttrKeys.h"
+#include "markup/graphics/Image.h"
 #include "markup/loader/ResourceRegistry.h"
 
 Drawing::Drawing()
@@ -21,6 +22,12 @@ void Drawing::paint(HDC hdc, const RECT& rect, const RECT&)
 {
     if (Image* image = picture())
         image->drawStretched(hdc, rect);
+}
+
+bool Drawing::coversOpaquely(const RECT&, const RECT&)
+{
+    const Image* image = picture();
+    return image && image->opaque();
 }
 
 std::wstring_view Drawing::className() const

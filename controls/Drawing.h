@@ -12,6 +12,8 @@ public:
 
     void paint(HDC hdc, const RECT& rect, const RECT& clip) override;
     std::wstring_view className() const override;
+    // The whole rectangle, where the picture has no translucent pixel.
+    bool coversOpaquely(const RECT& rect, const RECT& area) override;
 
 protected:
     // 0 by 0 when "src" is absent or names no image.

@@ -27,6 +27,8 @@ public:
     void select(TabItem* item);
 
     void paint(HDC hdc, const RECT& rect, const RECT& clip) override;
+    // Only the selected page of the children is painted: no claim is made.
+    bool coversOpaquely(const RECT& rect, const RECT& area) override { return Control::coversOpaquely(rect, area); }
     // (x, y) in the parent's space.
     Control* hitTest(int x, int y) override;
 

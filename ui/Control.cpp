@@ -83,6 +83,11 @@ std::wstring_view Control::className() const
     return L"Control";
 }
 
+bool Control::coversOpaquely(const RECT&, const RECT&)
+{
+    return false;
+}
+
 SIZE Control::measureOverride(int, int)
 {
     return {0, 0};

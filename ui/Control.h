@@ -1,8 +1,8 @@
 #pragma once
 // A node of the control tree: links, owning window, layout results, the flag
 // word and the event handlers. Virtual operations, in slot order after the
-// destructor: paint, hitTest, className, measureOverride, arrangeOverride,
-// arranged.
+// destructor: paint, hitTest, className, accessibleRole, accessibleValue,
+// coversOpaquely, measureOverride, arrangeOverride, arranged.
 //
 // A control is live while it is attached to a window (LiveControls). Layout,
 // event raising, repaint requests and rectangle queries do nothing for a
@@ -42,6 +42,10 @@ public:
     virtual AccessibleRole accessibleRole() const { return AccessibleRole::Graphic; }
     // What a screen reader reads as its value; nothing for most controls.
     virtual std::optional<std::wstring> accessibleValue() const { return std::nullopt; }
+    // True when paint at `rect` draws every pixel of `area` (inside `rect`)
+    // opaque, so that nothing painted there before it can show; false
+    // whenever that is not certain.
+    virtual bool coversOpaquely(const RECT& rect, const RECT& area);
 
     // Tree
     Panel* parent() const { return m_parent; }

@@ -15,19 +15,57 @@ Panel::~Panel()
     }
 }
 
+namespace {
+
+bool isPainted(const Control& child)
+{
+    return child.hasFlag(ControlFlag::Visible) && !child.hasFlag(ControlFlag::Collapsed);
+}
+
+// The child's rectangle on the device, for a parent drawn at `parentRect`.
+RECT deviceRectOf(const Control& child, const RECT& parentRect)
+{
+    RECT device = child.rect();
+    OffsetRect(&device, parentRect.left, parentRect.top);
+    return device;
+}
+
+} // namespace
+
 void Panel::paint(HDC hdc, const RECT& rect, const RECT& clip)
 {
-    Control::paint(hdc, rect, clip);
-    for (Control* child = m_firstChild; child; child = child->next())
+    Control* first = topCoveringChild(rect, clip);
+    if (!first) {
+        Control::paint(hdc, rect, clip);
+        first = m_firstChild;
+    }
+    for (Control* child = first; child; child = child->next())
         paintChild(*child, hdc, rect, clip);
+}
+
+bool Panel::coversOpaquely(const RECT& rect, const RECT& area)
+{
+    return topCoveringChild(rect, area) != nullptr;
+}
+
+Control* Panel::topCoveringChild(const RECT& rect, const RECT& area) const
+{
+    for (Control* child = m_lastChild; child; child = child->prev()) {
+        if (!isPainted(*child))
+            continue;
+        const RECT device = deviceRectOf(*child, rect);
+        RECT inside;
+        if (IntersectRect(&inside, &device, &area) && EqualRect(&inside, &area) && child->coversOpaquely(device, area))
+            return child;
+    }
+    return nullptr;
 }
 
 void Panel::paintChild(Control& child, HDC hdc, const RECT& parentRect, const RECT& clip)
 {
-    if (!child.hasFlag(ControlFlag::Visible) || child.hasFlag(ControlFlag::Collapsed))
+    if (!isPainted(child))
         return;
-    RECT device = child.rect();
-    OffsetRect(&device, parentRect.left, parentRect.top);
+    const RECT device = deviceRectOf(child, parentRect);
     RECT visible;
     if (!IntersectRect(&visible, &device, &clip))
         return;

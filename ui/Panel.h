@@ -13,10 +13,15 @@ public:
     // Destroys the children, last first.
     ~Panel() override;
 
+    // Starts at the last child that covers the whole clip opaquely, leaving
+    // out the panel's own style and the children below it, which could not
+    // show.
     void paint(HDC hdc, const RECT& rect, const RECT& clip) override;
     // Paints `child`, placed in a parent drawn at `parentRect`, clipped to
     // `clip`; nothing when it is hidden, collapsed or outside the clip.
     static void paintChild(Control& child, HDC hdc, const RECT& parentRect, const RECT& clip);
+    // True when a child that paint draws covers `area` opaquely.
+    bool coversOpaquely(const RECT& rect, const RECT& area) override;
     Control* hitTest(int x, int y) override;
     std::wstring_view className() const override;
     AccessibleRole accessibleRole() const override { return AccessibleRole::Grouping; }
@@ -35,6 +40,8 @@ public:
 
 private:
     void unlink(Control& child);
+    // The last child painted at `rect` that covers `area` opaquely, or null.
+    Control* topCoveringChild(const RECT& rect, const RECT& area) const;
 
     Control* m_firstChild = nullptr;
     Control* m_lastChild = nullptr;

@@ -26,6 +26,17 @@ uint32_t premultipliedPixel(const uint8_t* rgba, bool& hasAlpha)
     return a << 24 | r << 16 | g << 8 | b;
 }
 
+// Skips the mark; false when no image file can follow.
+bool imageFileOf(const uint8_t*& bytes, size_t& size, bool& marked)
+{
+    marked = size > 0 && bytes[0] == kMarkedEntry;
+    if (marked) {
+        ++bytes;
+        --size;
+    }
+    return size > 0 && size <= INT_MAX;
+}
+
 } // namespace
 
 void DecodedImage::PixelsDeleter::operator()(uint8_t* pixels) const
@@ -36,18 +47,20 @@ void DecodedImage::PixelsDeleter::operator()(uint8_t* pixels) const
 DecodedImage DecodedImage::decode(const uint8_t* bytes, size_t size)
 {
     DecodedImage image;
-    image.m_marked = size > 0 && bytes[0] == kMarkedEntry;
-    if (image.m_marked) {
-        ++bytes;
-        --size;
-    }
-    if (size == 0 || size > INT_MAX)
+    if (!imageFileOf(bytes, size, image.m_marked))
         return image;
     int channels = 0;
     image.m_rgba.reset(stbi_load_from_memory(bytes, int(size), &image.m_width, &image.m_height, &channels, 4));
     if (!image.m_rgba)
         image.m_width = image.m_height = 0;
     return image;
+}
+
+bool DecodedImage::readSize(const uint8_t* bytes, size_t size, int& width, int& height)
+{
+    bool marked = false;
+    int channels = 0;
+    return imageFileOf(bytes, size, marked) && stbi_info_from_memory(bytes, int(size), &width, &height, &channels) != 0;
 }
 
 bool DecodedImage::premultiplyInto(uint32_t* out) const

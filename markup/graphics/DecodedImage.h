@@ -16,6 +16,9 @@ public:
 
     // Without pixels when the bytes do not decode.
     static DecodedImage decode(const uint8_t* bytes, size_t size);
+    // The width and height from the entry's header alone, without decoding
+    // its pixels; false when the header does not read as an image.
+    static bool readSize(const uint8_t* bytes, size_t size, int& width, int& height);
 
     explicit operator bool() const { return m_rgba != nullptr; }
     int width() const { return m_width; }

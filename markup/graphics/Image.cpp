@@ -21,10 +21,35 @@ bool hasArea(const RECT& rect)
 
 Image::~Image()
 {
-    m_source.deselect(bitmap());
+    m_source.deselect(static_cast<HBITMAP>(m_bitmap.get()));
 }
 
 bool Image::decode(const uint8_t* bytes, size_t size)
+{
+    m_pendingEntry.reset();
+    return decodeInto(bytes, size);
+}
+
+bool Image::load(MallocBuffer entry, size_t size)
+{
+    m_pendingEntry.reset();
+    if (!entry || !DecodedImage::readSize(entry.get(), size, m_width, m_height)) {
+        m_width = m_height = 0;
+        return false;
+    }
+    m_pendingEntry = std::move(entry);
+    m_pendingSize = size;
+    return true;
+}
+
+void Image::decodeEntry() const
+{
+    const MallocBuffer entry = std::move(m_pendingEntry);
+    if (!decodeInto(entry.get(), m_pendingSize))
+        m_width = m_height = 0;
+}
+
+bool Image::decodeInto(const uint8_t* bytes, size_t size) const
 {
     DecodedImage decoded = DecodedImage::decode(bytes, size);
     if (!decoded)
@@ -43,7 +68,7 @@ bool Image::decode(const uint8_t* bytes, size_t size)
 
 void Image::drawRegion(HDC hdc, int x, int y, int width, int height, int sourceY, int sourceWidth, int sourceHeight) const
 {
-    HDC source = m_bitmap ? m_source.select(bitmap()) : nullptr;
+    HDC source = bitmap() ? m_source.select(bitmap()) : nullptr;
     if (source)
         blit(hdc, source, {x, y, x + width, y + height}, {0, sourceY, sourceWidth, sourceY + sourceHeight}, true);
 }
@@ -72,7 +97,7 @@ void Image::drawStretched(HDC hdc, const RECT& rect) const
 
 void Image::drawNineGrid(HDC hdc, const RECT& rect, const RECT& borders) const
 {
-    HDC source = m_bitmap ? m_source.select(bitmap()) : nullptr;
+    HDC source = bitmap() ? m_source.select(bitmap()) : nullptr;
     if (!source)
         return;
     const LONG L = rect.left, T = rect.top, R = rect.right, B = rect.bottom;

@@ -85,7 +85,7 @@ Image* ResourceRegistry::getEntryImage(std::wstring_view name, int scale)
     if (!bytes)
         return nullptr;
     auto image = std::make_unique<Image>(m_blitSource);
-    image->decode(bytes.get(), size);
+    image->load(std::move(bytes), size);
     image->setScale(scale);
     return m_images.emplace(std::wstring(name), std::move(image)).first->second.get();
 }

@@ -40,8 +40,9 @@ public:
     // Deletes every image, style and font and hands the archive back.
     void clear();
 
-    // The image of an archive entry, decoded on first use and shared. Null
-    // when there is no such entry; it is looked up again next time. An entry
+    // The image of an archive entry, shared; its size comes from the entry's
+    // header and its pixels are decoded when it is first drawn. Null when
+    // there is no such entry; it is looked up again next time. An entry
     // that does not decode gives an image that draws nothing. While a window
     // of more than 96 DPI paints, the rendering of "name.png" made for the
     // nearest scale at or above its own ("name@1.25x.png", "@1.5x", "@2x")

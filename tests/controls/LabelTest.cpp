@@ -10,9 +10,12 @@
 #include "controls/LinkLabel.h"
 #include "markup/loader/MarkupSystem.h"
 #include "runtime/WebAddress.h"
+#include "ui/Grid.h"
+#include "ui/UiSystem.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -185,6 +188,81 @@ TEST_F(LabelTest, ImageIsStretchedOverTheControlAndMeasuresToItsOwnSize)
         paintOnSurface(absent, {0, 0, 100, 100});
         EXPECT_EQ(inkBounds().right, 0);
     }
+}
+
+// Painting starts at the last picture that covers the paint opaquely: the
+// panels' styles and the children below it, which could not show, are left
+// out. A picture that lets anything through leaves the paint as it was.
+TEST_F(LabelTest, NothingBelowAnOpaquePictureCoveringThePaintIsPainted)
+{
+    UiSystem::setStylePainter(&painter);
+    constexpr RECT kAll{0, 0, 200, 100};
+    constexpr RECT kInner{10, 10, 190, 90};
+    constexpr RECT kInsideInner{50, 30, 100, 60};
+    const struct {
+        const char* what;
+        const wchar_t* src;
+        RECT picture;
+        bool pageVisible;
+        RECT clip;
+        size_t fills; // the root's and the child's below, the child's above
+        uint32_t centre;
+    } cases[] = {
+        {"opaque over all", L"green.png", kAll, true, kAll, 1, 0x00FF00},
+        {"opaque over the clip only", L"green.png", kInner, true, kInsideInner, 0, 0x00FF00},
+        {"opaque, smaller than the clip", L"green.png", kInner, true, kAll, 3, 0x00FF00},
+        {"translucent over all", L"translucent.png", kAll, true, kAll, 3, 0x008080},
+        {"opaque on a hidden page", L"green.png", kAll, false, kAll, 3, 0x0000FF},
+        {"no such picture", L"missing.png", kAll, true, kAll, 3, 0x0000FF},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto root = makeRoot(200, 100, L"#ff0000");
+        place(*root, kAll, L"#0000ff");
+        // Inside a page of its own, as the setup's pages hold theirs.
+        Grid& page = place<Grid>(*root, kAll);
+        page.setFlag(ControlFlag::Visible, c.pageVisible);
+        place<Drawing>(page, c.picture).setTextAttr(AttrKeys::src, c.src);
+        place(*root, {0, 0, 20, 20}, L"#ffff00");
+        root->attach(fakeWindow);
+        root->arrange(kAll.left, kAll.top, kAll.right, kAll.bottom);
+        painter.clips.clear();
+        paintOnSurface(*root, kAll, &c.clip);
+        EXPECT_EQ(painter.clips.size(), c.fills);
+        const uint32_t centre = pixel(75, 45);
+        // Blending rounds each channel either way.
+        EXPECT_LE(std::abs(int(centre >> 8 & 0xFF) - int(c.centre >> 8 & 0xFF)), 1) << std::hex << centre;
+        EXPECT_LE(std::abs(int(centre & 0xFF) - int(c.centre & 0xFF)), 1) << std::hex << centre;
+        EXPECT_EQ(centre >> 16, c.centre >> 16) << std::hex << centre;
+        if (c.clip.left == 0) {
+            EXPECT_EQ(pixel(5, 5), 0xFFFF00u) << "what lies above is painted";
+        }
+        root->detach();
+    }
+}
+
+// A window moved to another DPI draws the rendering made for the new scale,
+// and the one made for the old scale again when it moves back.
+TEST_F(LabelTest, AfterADpiChangeTheImageIsThatOfTheNewScale)
+{
+    auto root = makeRoot(100, 60);
+    place<Drawing>(*root, {0, 0, 100, 60}).setTextAttr(AttrKeys::src, L"jade.png");
+    WindowImpl* window = open(std::make_unique<WindowImpl>(), std::move(root), {100, 100});
+    ASSERT_TRUE(window);
+    ASSERT_EQ(window->dpi(), 96);
+    const auto centreAfterMoveTo = [&](int dpi) {
+        RECT suggested{100, 100, 100 + MulDiv(100, dpi, 96), 100 + MulDiv(60, dpi, 96)};
+        SendMessageW(window->hwnd(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        const RECT all{0, 0, surface.width(), surface.height()};
+        FillRect(surface.dc(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        SendMessageW(window->hwnd(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(surface.dc()), PRF_CLIENT);
+        GdiFlush();
+        return pixel(MulDiv(50, dpi, 96), MulDiv(30, dpi, 96));
+    };
+    EXPECT_EQ(centreAfterMoveTo(96), 0x00FF00u);
+    EXPECT_EQ(centreAfterMoveTo(192), 0x00C000u);
+    EXPECT_EQ(centreAfterMoveTo(96), 0x00FF00u);
+    EXPECT_EQ(centreAfterMoveTo(192), 0x00C000u);
 }
 
 TEST(LinkLabelAddress, OnlyWebAddressesAreOpened)

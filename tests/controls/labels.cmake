@@ -29,6 +29,7 @@ add_custom_command(OUTPUT "${display_archive}"
   COMMAND "${CONVERT}" -size 20x20 xc:\#c00000 -fill \#000000 -draw "point 1,1" "PNG32:${display_images}/ruby@2x.png"
   COMMAND "${CONVERT}" -size 10x10 xc:\#00ff00 "PNG32:${display_images}/jade.png"
   COMMAND "${CONVERT}" -size 20x20 xc:\#00c000 -fill \#000000 -draw "point 1,1" "PNG32:${display_images}/jade@2x.png"
+  COMMAND "${CONVERT}" -size 10x10 "xc:rgba(0,255,0,0.5)" "PNG32:${display_images}/translucent.png"
   COMMAND "${LZPACK}" pack "${display_archive}" "${CMAKE_CURRENT_SOURCE_DIR}/LabelFixtures" "${display_images}"
   DEPENDS "${LZPACK}" ${display_fixtures}
   COMMENT "Packing the display controls' fixture archive"

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -93,6 +95,43 @@ TEST_F(ImageTest, UndecodableEntriesGiveAnImageThatDrawsNothing)
         image.drawNineGrid(target.dc(), {0, 0, 8, 8}, {1, 1, 1, 1});
         EXPECT_TRUE(target.untouched());
     }
+}
+
+// A loaded entry has its size from the header at once and its pixels only
+// when first drawn: a picture that is only measured costs no decoding. The
+// pixel data of the cut entry is never read until then.
+TEST_F(ImageTest, ALoadedEntryIsMeasuredFromItsHeaderAndDecodedWhenFirstDrawn)
+{
+    const auto png = ImagePng::encode(2, 1, {kRed, kBlue});
+    const size_t headerEnd = 8 + 4 + 4 + 13 + 4; // signature, then the header chunk
+    const struct {
+        const char* what;
+        std::vector<uint8_t> entry;
+        bool drawn;
+    } cases[] = {
+        {"whole", png, true},
+        {"marked", ImagePng::marked(png), true},
+        {"cut after the header", {png.begin(), png.begin() + headerEnd}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto copy = MallocBuffer(static_cast<uint8_t*>(std::malloc(c.entry.size())));
+        std::memcpy(copy.get(), c.entry.data(), c.entry.size());
+        Image image(m_source);
+        ASSERT_TRUE(image.load(std::move(copy), c.entry.size()));
+        EXPECT_EQ(image.width(), 2);
+        EXPECT_EQ(image.height(), 1);
+        DrawingTarget target(2, 1, kBackground);
+        image.draw(target.dc(), 0, 0);
+        EXPECT_EQ(target.at(0, 0), c.drawn ? argb(kRed) : kBackground);
+        EXPECT_EQ(target.at(1, 0), c.drawn ? argb(kBlue) : kBackground);
+        EXPECT_EQ(image.opaque(), c.drawn);
+        EXPECT_EQ(image.width(), c.drawn ? 2 : 0) << "a picture that does not decode has no size";
+    }
+    Image notAnImage(m_source);
+    EXPECT_FALSE(notAnImage.load(MallocBuffer(static_cast<uint8_t*>(std::calloc(16, 1))), 16));
+    EXPECT_EQ(notAnImage.width(), 0);
+    EXPECT_EQ(notAnImage.bitmap(), nullptr);
 }
 
 TEST_F(ImageTest, OpaqueImagesAreCopiedWithoutAlphaBlending)

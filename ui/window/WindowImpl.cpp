@@ -159,7 +159,6 @@ LRESULT WindowImpl::onCreate()
     updateLayout();
     const RECT client = clientRect();
     applyRoundCorner(client.right, client.bottom);
-    createTooltip();
     if (m_layered) {
         SetWindowLongW(hwnd(), GWL_EXSTYLE, GetWindowLongW(hwnd(), GWL_EXSTYLE) | WS_EX_LAYERED);
         m_root->invalidate(false);
@@ -350,6 +349,8 @@ void WindowImpl::createTooltip()
 void WindowImpl::showTooltip(std::wstring_view text)
 {
     m_tooltipText = text;
+    if (!m_tooltipWindow)
+        createTooltip();
     const HWND tooltip = m_tooltipWindow.get();
     if (!tooltip || IsWindowVisible(tooltip))
         return;

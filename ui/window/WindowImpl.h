@@ -161,6 +161,8 @@ private:
     void drawCaret(HDC hdc) const;
     void invalidateCaret();
     void applyRoundCorner(int width, int height);
+    // Made when the first tip shows: loading the common controls would
+    // hold up the window's first paint.
     void createTooltip();
     LRESULT onNotify(LPARAM lParam);
     void onImeStartComposition();
