@@ -1,6 +1,6 @@
 // Window objects as the setup script sees them: the modal loop and its end,
-// timers, placing the window, worker notifications, and what is left of the
-// objects once the window is gone.
+// timers, placing the window and its message boxes, worker notifications,
+// and what is left of the objects once the window is gone.
 
 #include "tests/scriptui/ScriptWindowFixture.h"
 
@@ -8,6 +8,7 @@
 #include "script/NotifyRunable.h"
 #include "runtime/RunableService.h"
 
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -94,6 +95,78 @@ TEST_F(ScriptWindowTest, TitleShowCommandAndMessageBoxesReachTheNativeWindow)
     EXPECT_STREQ(title, L"Vidora 安装");
     ASSERT_EQ(run("w:showWindow(0)"), Strings{});
     EXPECT_FALSE(IsWindowVisible(window->hwnd()));
+}
+
+// The centre of `window` on the screen, or (-1, -1) once it is gone.
+POINT centreOf(HWND window)
+{
+    RECT rect{};
+    if (!GetWindowRect(window, &rect))
+        return {-1, -1};
+    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+bool sameCentre(POINT a, POINT b)
+{
+    return std::abs(a.x - b.x) <= 2 && std::abs(a.y - b.y) <= 2;
+}
+
+// A box comes up over its window, and a second box shown by a timer inside
+// the first one's loop comes up over the window where it has moved since;
+// the first box, dragged away meanwhile, stays where it was dragged when it
+// is active again. Both answers reach the script.
+TEST_F(ScriptWindowTest, OwnedBoxesComeUpOverTheWindowAlsoWhenOneOpensInsideAnother)
+{
+    WindowImpl* window = openWindow();
+    ASSERT_TRUE(window);
+    const HWND owner = window->hwnd();
+    constexpr POINT kMovedWindow{150, 120};
+    constexpr POINT kDraggedBox{20, 20};
+    POINT outerAt{}, innerAt{}, ownerAt{}, movedOwnerAt{}, outerAfter{};
+    bool foreground = false;
+    std::thread watcher([&] {
+        const auto boxNamed = [](const wchar_t* caption) {
+            HWND box = nullptr;
+            TestSupport::pumpUntil([&] { return (box = FindWindowW(L"#32770", caption)) && IsWindowVisible(box); });
+            return box;
+        };
+        const HWND outer = boxNamed(L"A");
+        outerAt = centreOf(outer);
+        ownerAt = centreOf(owner);
+        SetWindowPos(outer, nullptr, kDraggedBox.x, kDraggedBox.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        const POINT draggedAt = centreOf(outer);
+        // The script's timer waits for the window to be here.
+        SetWindowPos(owner, nullptr, kMovedWindow.x, kMovedWindow.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        const HWND inner = boxNamed(L"B");
+        innerAt = centreOf(inner);
+        movedOwnerAt = centreOf(owner);
+        PostMessageW(inner, WM_COMMAND, IDOK, 0);
+        TestSupport::pumpUntil([&] { return !IsWindow(inner); });
+        // As a click on it would: the first box comes to the front again.
+        SetForegroundWindow(outer);
+        foreground = TestSupport::pumpUntil([&] { return GetForegroundWindow() == outer; });
+        outerAfter = centreOf(outer);
+        outerAfter = {outerAfter.x - draggedAt.x, outerAfter.y - draggedAt.y};
+        PostMessageW(outer, WM_COMMAND, IDCANCEL, 0);
+    });
+    const Strings answers = run(R"lua(
+      local inner
+      w:setTimer(10, function()
+        local x, y = w:getPosition()
+        if x == 150 and y == 120 and not inner then
+          inner = 0
+          inner = w:showMessageBox('inner', 'B', 0)
+        end
+      end)
+      return w:showMessageBox('outer', 'A', 1), inner
+    )lua");
+    watcher.join();
+    EXPECT_EQ(answers, (Strings{std::to_string(IDCANCEL), std::to_string(IDOK)}));
+    EXPECT_TRUE(sameCentre(outerAt, ownerAt));
+    EXPECT_TRUE(sameCentre(innerAt, movedOwnerAt));
+    EXPECT_TRUE(foreground);
+    EXPECT_EQ(outerAfter.x, 0);
+    EXPECT_EQ(outerAfter.y, 0);
 }
 
 class WorkerNotificationTest : public ScriptWindowFixture {
