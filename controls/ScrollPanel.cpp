@@ -148,9 +148,9 @@ void ScrollPanel::onBarNotify(ScrollBar& bar, int code, int position)
 {
     switch (code) {
     case ScrollBar::LineUp:
-        return bar.EnsurePosition(bar.position() - kLineStep);
+        return bar.EnsurePosition(bar.position() - scaled(kLineStep));
     case ScrollBar::LineDown:
-        return bar.EnsurePosition(bar.position() + kLineStep);
+        return bar.EnsurePosition(bar.position() + scaled(kLineStep));
     case ScrollBar::PageUp:
         return bar.EnsurePosition(bar.position() - bar.page());
     case ScrollBar::PageDown:

@@ -15,6 +15,7 @@ class ScrollBar;
 
 class ScrollPanel : public Panel {
 public:
+    // In 96-DPI units.
     static constexpr int kDefaultThickness = 17;
     static constexpr int kLineStep = 20;
 

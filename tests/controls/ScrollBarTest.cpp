@@ -56,13 +56,17 @@ TEST_F(ScrollBarTest, GeometryFollowsTheSkinAndTheRange)
     EXPECT_EQ(panel->content()->rect().top, 0);
 }
 
-// At 192 DPI the thumb's shortest length is 20 units, 40 pixels.
-TEST_F(ScrollBarTest, AtTwiceTheDpiTheShortestThumbIsTwiceAsLong)
+// At 192 DPI the thumb's shortest length is 20 units, 40 pixels, and an
+// arrow scrolls a line of 20 units, 40 pixels.
+TEST_F(ScrollBarTest, AtTwiceTheDpiTheShortestThumbAndTheLineAreTwiceAsLong)
 {
     RECT suggested = windowRectOf(window->hwnd());
     SendMessageW(window->hwnd(), WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
     const RECT thumb = bar->thumbRect();
     EXPECT_EQ(thumb.bottom - thumb.top, 40);
+    Event lineDown{EventId::Notify, EventRouting::Direct, WPARAM(ScrollBar::LineDown), 0};
+    bar->raiseEvent(lineDown);
+    EXPECT_EQ(bar->position(), 2 * ScrollPanel::kLineStep);
 }
 
 TEST_F(ScrollBarTest, DefaultStyleDrawsTrackAndThumbFromTheSkinAndNoThumbWhenDisabled)
