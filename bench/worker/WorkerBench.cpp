@@ -205,10 +205,10 @@ int main()
     const BenchSupport::Spread &firstInstall = t[0], &update = t[1], &extracted = t[2], &raw = t[3], &regsvr32 = t[4];
 
     emptyTarget();
-    const size_t perThread = threadCost();
     PeakPrivateBytes sampler;
     install();
     const size_t peak = sampler.peakAdded();
+    const size_t perThread = threadCost();
     NvService::RunableService::stop();
     UiSystem::shutdownUi();
     FilterRegistration::unregister(target.path() + L"Vidora.ax");
