@@ -1,6 +1,8 @@
 // The reference for start-up: the least a Win32 program does to show a
 // painted window (a class, a window, one paint of a filled background and a
-// line of text), built with the installer's toolchain and settings.
+// line of text), built with the installer's toolchain and settings. Like the
+// setup it is DPI-aware (its manifest) and sizes its window by the screen's
+// DPI, so that at 192 DPI both show and paint a window of twice the size.
 
 #include <windows.h>
 
@@ -41,8 +43,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
     windowClass.lpszClassName = L"VidoraBareWindow";
     if (!RegisterClassExW(&windowClass))
         return 1;
-    const HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"Vidora", WS_POPUP | WS_BORDER, 200, 150, 640,
-                                        420, nullptr, nullptr, instance, nullptr);
+    const HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen)
+        ReleaseDC(nullptr, screen);
+    const auto scaled = [dpi](int value) { return MulDiv(value, dpi, 96); };
+    const HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"Vidora", WS_POPUP | WS_BORDER, scaled(200),
+                                        scaled(150), scaled(640), scaled(420), nullptr, nullptr, instance, nullptr);
     if (!window)
         return 1;
     ShowWindow(window, show);

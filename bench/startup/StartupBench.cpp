@@ -5,7 +5,8 @@
 // against a bare Win32 window, and the setup carrying the large payload
 // against the real one; the three programs alternate. The setup against the
 // bare window is measured again with the screen at 192 DPI, where the setup
-// lays out at twice the size and picks its largest skin rendering.
+// lays out at twice the size and picks its largest skin rendering, and the
+// bare window, DPI-aware too, makes its window twice the size.
 
 #include "bench/BenchSupport.h"
 #include "runtime/UniqueHandle.h"
