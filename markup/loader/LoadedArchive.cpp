@@ -8,7 +8,7 @@ bool LoadedArchive::load(std::wstring_view resourceName)
     if (!activeFileSystem)
         return false;
     size_t size = 0;
-    m_buffer = activeFileSystem->read(resourceName, &size);
+    m_buffer = activeFileSystem->view(resourceName, &size);
     if (!m_buffer)
         return false;
     m_owner = activeFileSystem;
@@ -19,6 +19,6 @@ bool LoadedArchive::load(std::wstring_view resourceName)
 void LoadedArchive::release()
 {
     m_index = PackedArchive();
-    if (uint8_t* buffer = std::exchange(m_buffer, nullptr))
-        std::exchange(m_owner, nullptr)->release(buffer);
+    if (const uint8_t* buffer = std::exchange(m_buffer, nullptr))
+        std::exchange(m_owner, nullptr)->releaseView(buffer);
 }

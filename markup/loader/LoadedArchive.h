@@ -1,6 +1,7 @@
 #pragma once
-// A packed archive read through activeFileSystem and kept, with its index,
-// until it is released; the buffer goes back to the file system it came from.
+// A packed archive lent by activeFileSystem (the setup's own resources are
+// read where they are mapped, not copied) and kept, with its index, until it
+// is released; the bytes go back to the file system they came from.
 
 #include "runtime/FileSystem.h"
 #include "runtime/PackedArchive.h"
@@ -30,6 +31,6 @@ public:
 
 private:
     PackedArchive m_index;
-    uint8_t* m_buffer = nullptr;
+    const uint8_t* m_buffer = nullptr;
     FileSystem* m_owner = nullptr;
 };
