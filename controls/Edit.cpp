@@ -325,9 +325,12 @@ void Edit::keepCaretVisible()
     clampScroll();
     IControlWindow* host = window();
     RECT area;
-    if (host && hasFlag(ControlFlag::Focused) && windowRect(area))
+    if (host && hasFlag(ControlFlag::Focused) && windowRect(area)) {
+        // Sized here too, not only at the focus: a DPI change remakes the font.
+        host->setCaretSize(scaled(1), m_lineHeight);
         host->showCaret(area.left + caretX(m_caret),
                         area.top + (caretLine - m_firstVisibleLine) * m_lineHeight + m_verticalPadding);
+    }
 }
 
 void Edit::showOrHideCaret()
@@ -397,8 +400,6 @@ void Edit::onAttached(Control*, Event*)
 
 void Edit::onGotFocus(Control*, Event*)
 {
-    if (IControlWindow* host = window())
-        host->setCaretSize(1, m_lineHeight);
     keepCaretVisible();
 }
 

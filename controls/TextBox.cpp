@@ -143,8 +143,11 @@ void TextBox::keepCaretVisible()
     invalidate(false);
     IControlWindow* host = window();
     RECT area;
-    if (host && hasFlag(ControlFlag::Focused) && windowRect(area))
+    if (host && hasFlag(ControlFlag::Focused) && windowRect(area)) {
+        // Sized here too, not only at the focus: a DPI change remakes the font.
+        host->setCaretSize(scaled(1), std::max(m_lineHeight, int(area.bottom - area.top) - 2 * m_verticalPadding));
         host->showCaret(area.left + m_horizontalPadding + x - m_scrollOffset, area.top + m_verticalPadding);
+    }
 }
 
 void TextBox::moveCaretTo(int index)
@@ -205,8 +208,6 @@ void TextBox::onAttached(Control*, Event*)
 
 void TextBox::onGotFocus(Control*, Event*)
 {
-    if (IControlWindow* host = window())
-        host->setCaretSize(scaled(1), std::max(m_lineHeight, int(rect().bottom - rect().top) - 2 * m_verticalPadding));
     keepCaretVisible();
 }
 

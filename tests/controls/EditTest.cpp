@@ -319,7 +319,8 @@ TEST_F(EditTest, ANegativeTextSpaceLeavesLinesOnePixelHighAndEditingStillWorks)
 
 // Moved to a screen of twice the DPI, the edit takes the skin's font at that
 // DPI: its lines are twice as high and wrap where they did, in a box twice
-// as wide.
+// as wide, and the caret of the focused edit is a line high and two pixels
+// wide.
 TEST_F(EditTest, ADpiChangeRemakesTheFontAndRewrapsAtTheNewScale)
 {
     DrawingFileSystem files;
@@ -334,14 +335,26 @@ TEST_F(EditTest, ADpiChangeRemakesTheFontAndRewrapsAtTheNewScale)
     const int lines = edit->lineCount();
     ASSERT_GT(lines, 1);
 
+    focusEdit();
+    const auto caretSize = [&] {
+        const RECT caret = window->caretRect();
+        return SIZE{caret.right - caret.left, caret.bottom - caret.top};
+    };
+    EXPECT_EQ(caretSize().cx, 1);
+    EXPECT_EQ(caretSize().cy, lineHeight);
+
     RECT suggested = windowRectOf(window->hwnd());
     SendMessageW(window->hwnd(), WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
     EXPECT_NEAR(edit->lineHeight(), 2 * lineHeight, 2);
     EXPECT_EQ(edit->lineCount(), lines);
+    EXPECT_EQ(caretSize().cx, 2);
+    EXPECT_EQ(caretSize().cy, edit->lineHeight());
 
     SendMessageW(window->hwnd(), WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&suggested));
     EXPECT_EQ(edit->lineHeight(), lineHeight);
     EXPECT_EQ(edit->lineCount(), lines);
+    EXPECT_EQ(caretSize().cx, 1);
+    EXPECT_EQ(caretSize().cy, lineHeight);
 }
 
 TEST_F(EditTest, ATextLargerThanAnyFixedBufferEditsScrollsAndDraws)

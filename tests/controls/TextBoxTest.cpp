@@ -438,6 +438,24 @@ TEST_F(TextBoxTest, CaretAndSelectionAreDrawnWhereTheTextIs)
     EXPECT_EQ(screenPixel(screen({caretX + 1, caretTop + 1})), kBackground);
 }
 
+// Focused while its window moves to a screen of twice the DPI, the box's
+// caret becomes twice as wide and as tall, and the way back restores it.
+TEST_F(TextBoxTest, TheCaretOfAFocusedBoxTakesTheScaleOfADpiChange)
+{
+    focusBox();
+    const RECT before = window->caretRect();
+    ASSERT_EQ(before.right - before.left, 1);
+    RECT suggested = windowRectOf(window->hwnd());
+    SendMessageW(window->hwnd(), WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
+    const RECT doubled = window->caretRect();
+    EXPECT_EQ(doubled.right - doubled.left, 2);
+    EXPECT_EQ(doubled.bottom - doubled.top, 2 * (before.bottom - before.top));
+    EXPECT_EQ(doubled.top, 2 * before.top);
+    SendMessageW(window->hwnd(), WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&suggested));
+    const RECT after = window->caretRect();
+    EXPECT_TRUE(EqualRect(&after, &before));
+}
+
 TEST_F(TextBoxTest, PaintingStaysInsideTheClipAlreadySelectedAndLeavesItSo)
 {
     countKeyDowns();

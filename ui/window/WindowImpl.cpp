@@ -386,6 +386,11 @@ LRESULT WindowImpl::onNotify(LPARAM lParam)
 
 void WindowImpl::setCaretSize(int width, int height)
 {
+    if (width == m_caretWidth && height == m_caretHeight)
+        return;
+    // A shown caret of the old size is painted over.
+    if (m_caretVisible)
+        invalidateCaret();
     m_caretWidth = width;
     m_caretHeight = height;
 }
@@ -394,14 +399,14 @@ void WindowImpl::drawCaret(HDC hdc) const
 {
     if (!m_caretVisible)
         return;
-    const RECT caret{m_caretX, m_caretY, m_caretX + m_caretWidth, m_caretY + m_caretHeight};
+    const RECT caret = caretRect();
     SetDCBrushColor(hdc, kCaretColour);
     FillRect(hdc, &caret, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 }
 
 void WindowImpl::invalidateCaret()
 {
-    invalidateRect({m_caretX, m_caretY, m_caretX + m_caretWidth, m_caretY + m_caretHeight});
+    invalidateRect(caretRect());
     PostMessageW(hwnd(), kFlushMessage, 0, 0);
 }
 

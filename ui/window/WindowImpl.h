@@ -126,6 +126,7 @@ public:
     // One blink: shows a hidden caret, hides a shown one.
     void toggleCaret();
     bool caretVisible() const { return m_caretVisible; }
+    RECT caretRect() const { return {m_caretX, m_caretY, m_caretX + m_caretWidth, m_caretY + m_caretHeight}; }
     bool caretBlinking() const { return m_caretTimer.active(); }
 
     // The live control with that "id" attribute, or null.
