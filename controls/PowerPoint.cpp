@@ -86,9 +86,11 @@ void PowerPoint::onAttached(Control*, Event*)
     for (const std::wstring& name : m_names)
         images.push_back(imageNamed(name));
     m_timer.setImages(std::move(images));
+    // Sized from the first picture's header: at another scale its own pixels
+    // are never drawn.
     m_size = {};
     for (const Image* image : m_timer.images())
-        if (image && image->bitmap()) {
+        if (image && image->width() > 0 && image->height() > 0) {
             m_size = image->logicalSize();
             break;
         }
