@@ -8,17 +8,16 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <numeric>
 
 namespace {
 
 constexpr unsigned kMostThreads = 8;
-// Files written ahead of the one due to be put in place. Beyond this the
-// threads take the earliest jobs instead, so that open files stay few.
-constexpr size_t kMostAhead = 64;
+// Files taken ahead of the one due to be put in place. Beyond this the
+// threads take only that one, so that open files (and the names in the
+// staging folder) stay few.
+constexpr size_t kMostOpen = 64;
 
 // Decoding and writing need little stack; the program's default reserve of
 // 2 MB costs committed memory per thread under Wine.
@@ -45,8 +44,23 @@ std::vector<size_t> largestFirst(const PackedArchive& archive, const std::vector
     return order;
 }
 
-// What the threads share. Under `lock`: the states, the written files not yet
-// in place and the two cursors over the jobs not yet taken.
+// An exclusive hold of a slim lock for a scope.
+class ExclusiveHold {
+public:
+    explicit ExclusiveHold(SRWLOCK& lock) : m_lock(lock) { AcquireSRWLockExclusive(&m_lock); }
+    ~ExclusiveHold() { ReleaseSRWLockExclusive(&m_lock); }
+    ExclusiveHold(const ExclusiveHold&) = delete;
+    ExclusiveHold& operator=(const ExclusiveHold&) = delete;
+
+private:
+    SRWLOCK& m_lock;
+};
+
+// What the threads share. Under `m_lock`: the states, the written files not
+// yet in place and the cursors over the jobs. A slim lock and condition
+// variables, which wait without a kernel object: under Wine a wait on one is
+// a call to its server process, where the file calls of every thread
+// already queue.
 class Batch {
 public:
     Batch(const PackedArchive& archive, const std::vector<ExtractionPool::Job>& jobs, const std::wstring& staging)
@@ -59,15 +73,18 @@ public:
     void work()
     {
         EntryExtractor extractor(m_archive, m_staging, &m_stop);
-        for (size_t index; take(&index);) {
+        std::vector<std::unique_ptr<TemporaryFile>> placed;
+        for (size_t index; take(&index, &placed);) {
+            // Closed here rather than on the calling thread, which puts
+            // every file in place one after another.
+            placed.clear();
             std::unique_ptr<TemporaryFile> file = extractor.write(m_jobs[index].entryName, m_jobs[index].target);
             {
-                const std::lock_guard<std::mutex> guard(m_lock);
+                const ExclusiveHold hold(m_lock);
                 m_states[index] = State::done;
                 m_files[index] = std::move(file);
-                ++m_ahead;
             }
-            m_changed.notify_all();
+            WakeConditionVariable(&m_done);
         }
     }
 
@@ -77,35 +94,56 @@ public:
     {
         std::unique_ptr<TemporaryFile> file;
         {
-            std::unique_lock<std::mutex> guard(m_lock);
-            m_changed.wait(guard, [&] { return m_states[index] == State::done; });
+            const ExclusiveHold hold(m_lock);
+            while (m_states[index] != State::done)
+                SleepConditionVariableSRW(&m_done, &m_lock, INFINITE, 0);
             file = std::move(m_files[index]);
-            --m_ahead;
+            m_placed = index + 1;
+            --m_open;
         }
-        return file && file->commit();
+        WakeConditionVariable(&m_room);
+        const bool inPlace = file && file->commit();
+        const ExclusiveHold hold(m_lock);
+        m_closing.push_back(std::move(file));
+        return inPlace;
     }
 
-    void stop() { m_stop = true; }
+    // Under the lock, so that no thread misses the wake-up between its look
+    // at the flag and its wait.
+    void stop()
+    {
+        {
+            const ExclusiveHold hold(m_lock);
+            m_stop = true;
+        }
+        WakeAllConditionVariable(&m_room);
+    }
     bool stopped() const { return m_stop; }
 
 private:
-    // The next job: the largest not taken, or while many files wait to be
-    // put in place, the earliest.
-    bool take(size_t* index)
+    // The next job: the largest not taken, or while many files are open, the
+    // one due to be put in place next; else it waits until that one is. With
+    // it, the files put in place since, to close.
+    bool take(size_t* index, std::vector<std::unique_ptr<TemporaryFile>>* placed)
     {
-        const std::lock_guard<std::mutex> guard(m_lock);
-        if (m_stop)
-            return false;
-        const bool earliest = m_ahead >= kMostAhead;
-        size_t& position = earliest ? m_earliest : m_largest;
-        auto jobAt = [&](size_t at) { return earliest ? at : m_bySize[at]; };
-        while (position < m_jobs.size() && m_states[jobAt(position)] != State::pending)
-            ++position;
-        if (position == m_jobs.size())
-            return false;
-        *index = jobAt(position);
-        m_states[*index] = State::taken;
-        return true;
+        const ExclusiveHold hold(m_lock);
+        placed->swap(m_closing);
+        for (;;) {
+            if (m_stop)
+                return false;
+            while (m_largest < m_jobs.size() && m_states[m_bySize[m_largest]] != State::pending)
+                ++m_largest;
+            if (m_largest == m_jobs.size())
+                return false;
+            const bool roomForMore = m_open < kMostOpen;
+            if (roomForMore || (m_placed < m_jobs.size() && m_states[m_placed] == State::pending)) {
+                *index = roomForMore ? m_bySize[m_largest] : m_placed;
+                m_states[*index] = State::taken;
+                ++m_open;
+                return true;
+            }
+            SleepConditionVariableSRW(&m_room, &m_lock, INFINITE, 0);
+        }
     }
 
     const PackedArchive& m_archive;
@@ -113,13 +151,15 @@ private:
     const std::wstring& m_staging;
     const std::vector<size_t> m_bySize;
     std::atomic<bool> m_stop{false};
-    std::mutex m_lock;
-    std::condition_variable m_changed;
+    SRWLOCK m_lock = SRWLOCK_INIT;
+    CONDITION_VARIABLE m_done = CONDITION_VARIABLE_INIT; // a job's file is written
+    CONDITION_VARIABLE m_room = CONDITION_VARIABLE_INIT; // a file was put in place
     std::vector<State> m_states;
     std::vector<std::unique_ptr<TemporaryFile>> m_files;
-    size_t m_ahead = 0;
-    size_t m_largest = 0;  // in m_bySize: none before it is pending
-    size_t m_earliest = 0; // in the list: none before it is pending
+    std::vector<std::unique_ptr<TemporaryFile>> m_closing; // put in place, still open
+    size_t m_open = 0;    // jobs taken and not yet put in place
+    size_t m_placed = 0;  // in the list: every job before it is put in place
+    size_t m_largest = 0; // in m_bySize: none before it is pending
 };
 
 DWORD WINAPI workThread(void* param)

@@ -2,7 +2,8 @@
 // Unpacks a list of archive entries on several threads at once (the entries
 // are independent streams), each thread with its own decoder and window and
 // the largest entries first, so that the longest one does not start last.
-// The files are put in place in the list's order, on the calling thread, so
+// The files are put in place in the list's order, on the calling thread (the
+// threads close them afterwards and write only a bounded number ahead), so
 // that the folder changes as if the entries were unpacked one after another:
 // after a stop or a failure, the files before it are new and it and every
 // file after it are as they were.

@@ -3,8 +3,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -44,16 +47,24 @@ UniqueHandle createNewFile(const std::wstring& name, bool mark)
     return file;
 }
 
-// A name only: GetTempFileNameW with a number of our own creates nothing,
-// so the file is created once, already open.
+// Names from one counter for the whole process, so that files written at
+// the same moment, or waiting to be moved into place, never take turns at
+// the same name (each try at a taken name costs a call to the file system).
+std::wstring nextTemporaryName(const std::wstring& folder)
+{
+    static std::atomic<uint32_t> counter{GetTickCount() ^ (GetCurrentProcessId() << 16)};
+    wchar_t name[16];
+    std::swprintf(name, std::size(name), L"vdx%08x.tmp", unsigned(counter++));
+    const bool separated = !folder.empty() && (folder.back() == L'\\' || folder.back() == L'/');
+    return folder + (separated ? L"" : L"\\") + name;
+}
+
+// The file is created once, already open; a name someone else took is
+// passed over.
 UniqueHandle createNewFileIn(const std::wstring& folder, bool mark)
 {
-    const UINT start = GetTickCount() ^ (GetCurrentThreadId() << 4);
-    for (UINT attempt = 0; attempt < 0x100; ++attempt) {
-        wchar_t name[MAX_PATH];
-        const UINT unique = ((start + attempt * 0x9E37) & 0xFFFF) | 1;
-        if (!GetTempFileNameW(folder.c_str(), L"vdx", unique, name))
-            return {};
+    for (int attempt = 0; attempt < 0x100; ++attempt) {
+        const std::wstring name = nextTemporaryName(folder);
         UniqueHandle file = createNewFile(name, mark);
         if (file || GetLastError() != ERROR_FILE_EXISTS)
             return file;
@@ -88,7 +99,7 @@ TemporaryFile::TemporaryFile(const std::wstring& target, const std::wstring& sta
 
 TemporaryFile::~TemporaryFile()
 {
-    if (m_file && !m_marked)
+    if (m_file && !m_marked && !m_committed)
         markForDeletion(m_file.get(), true);
 }
 
@@ -117,18 +128,14 @@ bool TemporaryFile::commit()
     if (!m_file)
         return false;
     if (m_inPlace) {
-        const bool kept = markForDeletion(m_file.get(), false);
-        m_file.reset();
-        return kept;
+        m_committed = markForDeletion(m_file.get(), false);
+        return m_committed;
     }
     // A marked file is kept and moved by the open handle in two calls right
     // after each other: only a process ending between them leaves the
-    // (complete) file behind.
+    // (complete) file behind. A file that is not moved goes when it closes.
     const bool kept = !m_marked || markForDeletion(m_file.get(), false);
     m_marked = !kept;
-    const bool moved = kept && (renameTo(m_file.get(), m_target) || moveOverReadOnlyTarget());
-    if (!moved)
-        m_marked = markForDeletion(m_file.get(), true);
-    m_file.reset();
-    return moved;
+    m_committed = kept && (renameTo(m_file.get(), m_target) || moveOverReadOnlyTarget());
+    return m_committed;
 }

@@ -29,7 +29,9 @@ public:
     // Appends `size` bytes; false unless every one was written.
     bool write(const void* data, size_t size);
     // Keeps the file and moves it over the target, replacing a read-only
-    // one. False leaves the target as it was and the file gone.
+    // one. False leaves the target as it was, and the file goes when this
+    // object does. Either way the file stays open until then, so that
+    // another thread may close it.
     bool commit();
 
 private:
@@ -39,4 +41,5 @@ private:
     UniqueHandle m_file;
     bool m_inPlace = false; // created as the target itself: nothing to move
     bool m_marked = true;   // marked for deletion until it is complete
+    bool m_committed = false;
 };
