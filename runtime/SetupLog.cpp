@@ -5,6 +5,7 @@
 #include "runtime/Utf8.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <vector>
 
@@ -17,6 +18,9 @@ CriticalSection& lock()
 }
 
 UniqueHandle s_file;
+// Read without the lock, so that writing costs nothing when no log is open
+// (the worker writes a line per file).
+std::atomic<bool> s_isOpen{false};
 std::wstring s_path;
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -151,6 +155,7 @@ std::string oneLine(std::string_view text)
 bool SetupLog::open(const std::wstring& path, Start start)
 {
     const CriticalSectionLock held(lock());
+    s_isOpen = false;
     s_file.reset();
     s_path.clear();
     std::wstring actual = path;
@@ -161,14 +166,21 @@ bool SetupLog::open(const std::wstring& path, Start start)
         return false;
     s_file = std::move(file);
     s_path = actual;
+    s_isOpen = true;
     return true;
 }
 
 void SetupLog::close()
 {
     const CriticalSectionLock held(lock());
+    s_isOpen = false;
     s_file.reset();
     s_path.clear();
+}
+
+bool SetupLog::isOpen()
+{
+    return s_isOpen;
 }
 
 std::wstring SetupLog::path()
@@ -179,11 +191,14 @@ std::wstring SetupLog::path()
 
 void SetupLog::write(std::wstring_view text)
 {
-    writeUtf8(toUtf8(text));
+    if (s_isOpen)
+        writeUtf8(toUtf8(text));
 }
 
 void SetupLog::writeUtf8(std::string_view text)
 {
+    if (!s_isOpen)
+        return;
     const std::string line = timestamp() + oneLine(text) + "\r\n";
     const CriticalSectionLock held(lock());
     if (!s_file)

@@ -30,6 +30,8 @@ public:
     static void close();
     // The file the lines go to; empty while none is open.
     static std::wstring path();
+    // Cheap, without the lock: callers that build costly lines ask first.
+    static bool isOpen();
 
     static void write(std::wstring_view text);
     static void writeUtf8(std::string_view text);

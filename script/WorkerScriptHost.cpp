@@ -92,6 +92,8 @@ std::wstring entrySize(const PackedArchive& archive, std::wstring name)
 void logExtraction(const PackedArchive& archive, const std::wstring& name, const std::wstring& target, bool written,
                    DWORD error = ERROR_SUCCESS)
 {
+    if (!SetupLog::isOpen())
+        return;
     const std::wstring line = L"extract " + name + L" (" + entrySize(archive, name) + L") to " + target;
     if (written)
         SetupLog::write(line + L": done");
