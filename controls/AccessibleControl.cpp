@@ -12,18 +12,13 @@
 
 namespace {
 
-bool isShown(const Control& control)
-{
-    return control.hasFlag(ControlFlag::Visible) && !control.hasFlag(ControlFlag::Collapsed);
-}
-
 std::vector<Control*> shownChildren(const Control& control)
 {
     std::vector<Control*> children;
     if (!control.hasFlag(ControlFlag::IsPanel))
         return children;
     for (Control* child = static_cast<const Panel&>(control).firstChild(); child; child = child->next())
-        if (isShown(*child))
+        if (child->isShown())
             children.push_back(child);
     return children;
 }
@@ -50,14 +45,6 @@ Control* shownAt(Control& control, POINT client)
             return shownAt(**child, client);
     }
     return &control;
-}
-
-bool isShownInWindow(const Control& control)
-{
-    for (const Control* node = &control; node; node = node->parent())
-        if (!isShown(*node))
-            return false;
-    return true;
 }
 
 bool isLink(const Control& control)
@@ -324,7 +311,7 @@ HRESULT AccessibleControl::get_accState(VARIANT child, VARIANT* state)
     if (!control)
         return E_INVALIDARG;
     LONG bits = 0;
-    if (!isShownInWindow(*control))
+    if (!control->isShownWithParents())
         bits |= STATE_SYSTEM_INVISIBLE;
     if (!control->hasFlag(ControlFlag::Enabled))
         bits |= STATE_SYSTEM_UNAVAILABLE;

@@ -265,6 +265,14 @@ POINT Control::originInWindow() const
     return origin;
 }
 
+bool Control::isShownWithParents() const
+{
+    for (const Control* node = this; node; node = node->parent())
+        if (!node->isShown())
+            return false;
+    return true;
+}
+
 bool Control::windowRect(RECT& rect) const
 {
     if (!isLive())

@@ -66,6 +66,10 @@ public:
     // By bit number as scripts give it (taken modulo 32).
     void writeFlag(int bit, bool on) { setFlag(maskOfBit(bit), on); }
     bool readFlag(int bit) const { return hasFlag(maskOfBit(bit)); }
+    // Visible and not collapsed, whatever its parents are.
+    bool isShown() const { return hasFlag(ControlFlag::Visible) && !hasFlag(ControlFlag::Collapsed); }
+    // Shown, and so is every parent up to the root.
+    bool isShownWithParents() const;
 
     // Layout: measure with the space on offer (margins included), then
     // arrange in a slot of the parent's space.

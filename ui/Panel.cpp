@@ -17,11 +17,6 @@ Panel::~Panel()
 
 namespace {
 
-bool isPainted(const Control& child)
-{
-    return child.hasFlag(ControlFlag::Visible) && !child.hasFlag(ControlFlag::Collapsed);
-}
-
 // The child's rectangle on the device, for a parent drawn at `parentRect`.
 RECT deviceRectOf(const Control& child, const RECT& parentRect)
 {
@@ -51,7 +46,7 @@ bool Panel::coversOpaquely(const RECT& rect, const RECT& area)
 Control* Panel::topCoveringChild(const RECT& rect, const RECT& area) const
 {
     for (Control* child = m_lastChild; child; child = child->prev()) {
-        if (!isPainted(*child))
+        if (!child->isShown())
             continue;
         const RECT device = deviceRectOf(*child, rect);
         RECT inside;
@@ -63,7 +58,7 @@ Control* Panel::topCoveringChild(const RECT& rect, const RECT& area) const
 
 void Panel::paintChild(Control& child, HDC hdc, const RECT& parentRect, const RECT& clip)
 {
-    if (!isPainted(child))
+    if (!child.isShown())
         return;
     const RECT device = deviceRectOf(child, parentRect);
     RECT visible;

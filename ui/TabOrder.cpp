@@ -9,17 +9,12 @@
 
 namespace {
 
-bool isShownItself(const Control& control)
-{
-    return control.hasFlag(ControlFlag::Visible) && !control.hasFlag(ControlFlag::Collapsed);
-}
-
 // Calls `visit` on every shown, enabled control in document order; hidden
 // branches are skipped whole.
 template <typename Visit>
 void forEachReachable(Control& control, Visit&& visit)
 {
-    if (!isShownItself(control))
+    if (!control.isShown())
         return;
     if (control.hasFlag(ControlFlag::Enabled))
         visit(control);
@@ -33,12 +28,7 @@ void forEachReachable(Control& control, Visit&& visit)
 
 bool TabOrder::isReachable(const Control& control)
 {
-    if (!control.isLive() || !control.hasFlag(ControlFlag::Enabled))
-        return false;
-    for (const Control* node = &control; node; node = node->parent())
-        if (!isShownItself(*node))
-            return false;
-    return true;
+    return control.isLive() && control.hasFlag(ControlFlag::Enabled) && control.isShownWithParents();
 }
 
 Control* TabOrder::next(Control& root, const Control* from, bool backwards)
