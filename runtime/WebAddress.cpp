@@ -124,9 +124,6 @@ bool openHere(const std::wstring& address)
     return ShellExecuteExW(&info) != FALSE;
 }
 
-constexpr int kDesktopShellAttempts = 3;
-constexpr DWORD kDesktopShellRetryMilliseconds = 150;
-
 } // namespace
 
 namespace WebAddress {
@@ -145,16 +142,7 @@ bool open(std::wstring_view address)
         return false;
     const ComInitialization com;
     const std::wstring text(address);
-    // A desktop shell busy refreshing its view (as while an install puts
-    // shortcuts on the desktop) can fail to answer for a moment: it is asked
-    // again before the address is opened from here, elevated.
-    for (int attempt = 0; attempt < kDesktopShellAttempts; ++attempt) {
-        if (attempt > 0)
-            Sleep(kDesktopShellRetryMilliseconds);
-        if (openThroughDesktopShell(text))
-            return true;
-    }
-    return openHere(text);
+    return openThroughDesktopShell(text) || openHere(text);
 }
 
 } // namespace WebAddress
